@@ -1,0 +1,16 @@
+#include "app/prj_const.h"
+
+#include "support/localized.h"
+
+namespace rigmeter {
+
+std::span<const StringTableEntry> ProgramStringTable() {
+    static constexpr StringTableEntry kEntries[] = {
+#define RIGMETER_TEXT(id, name, text) {id, text},
+#include "app/prj_const.inc"
+#undef RIGMETER_TEXT
+    };
+    return kEntries;
+}
+
+}  // namespace rigmeter

@@ -1,0 +1,16 @@
+// Conversions at the Win32 boundary: UTF-8 inside the program, UTF-16 for the W functions,
+// the ANSI code page for files that Windows tools expect in it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rigmeter {
+
+std::wstring Wide(std::string_view utf8);
+std::string Utf8(std::wstring_view wide);
+// Characters the ANSI code page lacks become the code page's default character.
+std::string ToAnsi(std::string_view utf8);
+std::string FromAnsi(std::string_view ansi);
+
+}  // namespace rigmeter
