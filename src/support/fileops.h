@@ -12,6 +12,11 @@ namespace rigmeter {
 // The pause between attempts; the calling thread sleeps.
 inline constexpr DWORD kRetryPauseMs = 250;
 
+// Every retry pause goes through this function (Sleep unless replaced, so tests can watch the
+// pauses). Returns the function it replaces.
+using RetryPauseFunction = void (*)(DWORD milliseconds);
+RetryPauseFunction SetRetryPause(RetryPauseFunction pause);
+
 // Raises EqvParameterL with `message` when the name is empty or blank.
 void NoEmptyFileNameLE(const std::string& name, const std::string& message);
 // Raises EHasWildCards when the name (after a "\\?\" prefix) holds "*" or "?".

@@ -10,6 +10,10 @@ namespace rigmeter {
 
 namespace {
 
+void SleepPause(DWORD milliseconds) { Sleep(milliseconds); }
+
+RetryPauseFunction gRetryPause = SleepPause;
+
 std::int32_t LastError() { return static_cast<std::int32_t>(GetLastError()); }
 
 std::string WithCode(const char* format, std::int32_t code) {
@@ -44,6 +48,12 @@ std::int32_t DosStampOf(const FILETIME& utc) {
 }
 
 }  // namespace
+
+RetryPauseFunction SetRetryPause(RetryPauseFunction pause) {
+    const RetryPauseFunction previous = gRetryPause;
+    gRetryPause = pause ? pause : SleepPause;
+    return previous;
+}
 
 void NoEmptyFileNameLE(const std::string& name, const std::string& message) {
     if (Trimmed(name).empty())
@@ -97,7 +107,7 @@ void FileExistE(const std::string& name) {
             } catch (const std::exception& e) {
                 code = ErrorCodeOf(&e);
             }
-            if (attempt < kAttempts) Sleep(kRetryPauseMs);
+            if (attempt < kAttempts) gRetryPause(kRetryPauseMs);
         }
         switch (code) {
             case ERROR_SHARING_VIOLATION:
@@ -140,7 +150,7 @@ void DeleteFileLE(const std::string& name) {
             SetLastError(0);
             code = DeleteFileW(Wide(name).c_str()) ? 0 : LastError();
             if (code != ERROR_SHARING_VIOLATION) break;
-            Sleep(kRetryPauseMs);
+            gRetryPause(kRetryPauseMs);
         }
         if (code != 0)
             throw As<EDeleteFileL>(
