@@ -1,0 +1,147 @@
+#include "errors/trace_zip.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "support/errors.h"
+
+namespace rigmeter {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(TraceEntryName, DropsTheDriveAndUsesForwardSlashes) {
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"C:\\Users\\user1\\AppData\\Local\\Temp\\Rigmeter20261212.log",
+         "Users/user1/AppData/Local/Temp/Rigmeter20261212.log"},
+        {"d:\\Rigmeter.log", "Rigmeter.log"},
+        {"\\\\server\\share\\logs\\Rigmeter.log", "logs/Rigmeter.log"},
+        {"\\Temp\\Rigmeter.log", "Temp/Rigmeter.log"},
+        {"/tmp/logs/Rigmeter.log", "tmp/logs/Rigmeter.log"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TraceEntryName(c.path), c.name) << c.path;
+}
+
+TEST(ProposedTraceName, IsComputerNameAndMinuteStamp) {
+    EXPECT_EQ(ProposedTraceName("DESK-42", {2026, 12, 5, 9, 7}), "DESK-42_2612050907.qvz");
+    EXPECT_EQ(ProposedTraceName("PC", {2009, 1, 31, 23, 59}), "PC_0901312359.qvz");
+    EXPECT_EQ(ProposedTraceName("", {2026, 12, 5, 0, 0}), "_2612050000.qvz");
+}
+
+constexpr const char* kPassword = "Qu4ilM0ssyHarb0rW@kesB3foreDawn";
+
+// A package of three logs (compressible text, random bytes, empty) built in a fresh folder, and
+// checked with the zip tools people will open it with.
+class TracePackageTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("rigmeter-zip-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "logs");
+        std::string text;
+        for (int i = 0; i < 2000; ++i)
+            text += "15:07:24 CheckHardDiskSpeed\r\n   Error : line " + std::to_string(i) + "\r\n";
+        std::string noise(40000, '\0');
+        std::mt19937 random(7);
+        for (char& c : noise) c = static_cast<char>(random());
+        files_ = {{"Rigmeter20261211.log", text}, {"Rigmeter20261212.bin", noise}, {"Rigmeter-empty.log", ""}};
+        TraceZip zip((folder_ / "trace.qvz").string(), kPassword);
+        for (const auto& [name, content] : files_) {
+            const fs::path path = folder_ / "logs" / name;
+            std::ofstream(path, std::ios::binary) << content;
+            zip.AddFile(path.string());
+        }
+        zip.Close();
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string EntryName(const std::string& file) const { return TraceEntryName((folder_ / "logs" / file).string()); }
+
+    // Runs a shell command; its output, and its exit status in `status`.
+    static std::string Run(const std::string& command, int& status) {
+        std::string output;
+        FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+        char buffer[4096];
+        std::size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+        status = pclose(pipe);
+        return output;
+    }
+
+    std::string Archive() const { return (folder_ / "trace.qvz").string(); }
+
+    fs::path folder_;
+    std::vector<std::pair<std::string, std::string>> files_;
+};
+
+TEST_F(TracePackageTest, UnzipExtractsEveryLogUnchangedWithThePassword) {
+    for (const auto& [name, content] : files_) {
+        int status = 0;
+        const std::string out =
+            Run("unzip -p -P '" + std::string(kPassword) + "' " + Archive() + " '" + EntryName(name) + "'", status);
+        EXPECT_EQ(status, 0) << name;
+        EXPECT_EQ(out, content) << name;
+    }
+}
+
+TEST_F(TracePackageTest, SevenZipAndPythonAgreeOnNamesMethodsAndPassword) {
+    int status = 0;
+    const std::string script =
+        "import zipfile,sys\n"
+        "z=zipfile.ZipFile(sys.argv[1])\n"
+        "for i in z.infolist(): print(i.filename, i.compress_type, i.flag_bits & 1, len(z.read(i, "
+        "pwd=sys.argv[2].encode())))\n";
+    std::ofstream(folder_ / "check.py") << script;
+    const std::string listing =
+        Run("python3 " + (folder_ / "check.py").string() + " " + Archive() + " '" + kPassword + "'", status);
+    ASSERT_EQ(status, 0) << listing;
+    std::ostringstream expected;
+    expected << EntryName(files_[0].first) << " 8 1 " << files_[0].second.size() << "\n"
+             << EntryName(files_[1].first) << " 0 1 " << files_[1].second.size() << "\n"
+             << EntryName(files_[2].first) << " 0 1 0\n";
+    EXPECT_EQ(listing, expected.str()) << "text deflated, random bytes and the empty file stored, all encrypted";
+
+    const fs::path out = folder_ / "7z-out";
+    const std::string sevenZip =
+        Run("7z x -y -p'" + std::string(kPassword) + "' -o" + out.string() + " " + Archive(), status);
+    ASSERT_EQ(status, 0) << sevenZip;
+    std::ifstream extracted(out / EntryName(files_[0].first), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(extracted), {}), files_[0].second);
+}
+
+TEST_F(TracePackageTest, NothingIsExtractedWithoutThePassword) {
+    int status = 0;
+    const fs::path out = folder_ / "no-password";
+    Run("unzip -o -P wrong -d " + out.string() + " " + Archive(), status);
+    EXPECT_NE(status, 0);
+    Run("7z x -y -pwrong -o" + (folder_ / "7z-wrong").string() + " " + Archive(), status);
+    EXPECT_NE(status, 0);
+    std::error_code error;
+    for (const auto& [name, content] : files_) {
+        if (content.empty()) continue;  // an empty entry has no data to protect
+        EXPECT_FALSE(fs::exists(out / EntryName(name)) && fs::file_size(out / EntryName(name), error) == content.size())
+            << name;
+    }
+}
+
+TEST(TraceZip, RaisesWhenTheArchiveOrAFileCannotBeOpened) {
+    EXPECT_THROW(TraceZip("/nonexistent-folder/x.zip", kPassword), EqvInOutError);
+    const fs::path archive =
+        fs::temp_directory_path() / ("rigmeter-zip-missing-" + std::to_string(::getpid()) + ".zip");
+    TraceZip zip(archive.string(), kPassword);
+    EXPECT_THROW(zip.AddFile("/nonexistent-folder/Rigmeter.log"), EqvInOutError);
+    zip.Close();
+    fs::remove(archive);
+}
+
+}  // namespace
+}  // namespace rigmeter
