@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +39,8 @@ TEST(ProposedTraceName, IsComputerNameAndMinuteStamp) {
     EXPECT_EQ(ProposedTraceName("", {2026, 12, 5, 0, 0}), "_2612050000.qvz");
 }
 
+#ifndef _WIN32
+// The zip tools run on the build machine, so these tests are native only.
 constexpr const char* kPassword = "Qu4ilM0ssyHarb0rW@kesB3foreDawn";
 
 // A package of three logs (compressible text, random bytes, empty) built in a fresh folder, and
@@ -133,12 +137,13 @@ TEST_F(TracePackageTest, NothingIsExtractedWithoutThePassword) {
     }
 }
 
+#endif
+
 TEST(TraceZip, RaisesWhenTheArchiveOrAFileCannotBeOpened) {
-    EXPECT_THROW(TraceZip("/nonexistent-folder/x.zip", kPassword), EqvInOutError);
-    const fs::path archive =
-        fs::temp_directory_path() / ("rigmeter-zip-missing-" + std::to_string(::getpid()) + ".zip");
-    TraceZip zip(archive.string(), kPassword);
-    EXPECT_THROW(zip.AddFile("/nonexistent-folder/Rigmeter.log"), EqvInOutError);
+    EXPECT_THROW(TraceZip((fs::temp_directory_path() / "no-such-folder" / "x.zip").string(), "pw"), EqvInOutError);
+    const fs::path archive = fs::temp_directory_path() / "rigmeter-zip-missing.zip";
+    TraceZip zip(archive.string(), "pw");
+    EXPECT_THROW(zip.AddFile((fs::temp_directory_path() / "no-such-folder" / "Rigmeter.log").string()), EqvInOutError);
     zip.Close();
     fs::remove(archive);
 }

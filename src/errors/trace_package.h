@@ -1,0 +1,21 @@
+// Collecting the run logs and writing them into the password-protected trace package. Windows only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace rigmeter {
+
+// The fixed password of every trace package.
+inline constexpr const char* kTracePassword = "Qu4ilM0ssyHarb0rW@kesB3foreDawn";
+
+// Appends the full path of every file in `folder` matching `mask` (hidden ones included;
+// folders and system files left out), in the order the file system lists them.
+void CollectTraceFiles(std::vector<std::string>& files, const std::string& folder, const std::string& mask);
+
+// Writes the package at `target`: first as target + ".zip", which is then renamed over `target`.
+// An archive that fails half-way is still completed with the entries added so far, moved to its
+// name, and the error raised afterwards. A failed final rename leaves the ".zip" and is not an error.
+void BuildTracePackage(const std::string& target, const std::vector<std::string>& files);
+
+}  // namespace rigmeter

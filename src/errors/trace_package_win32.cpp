@@ -1,0 +1,69 @@
+#include "errors/trace_package.h"
+
+#include <windows.h>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "errors/trace_zip.h"
+#include "support/fileops.h"
+#include "support/folders.h"
+#include "support/win32_text.h"
+
+namespace rigmeter {
+
+namespace {
+
+struct SearchCloser {
+    void operator()(HANDLE search) const { FindClose(search); }
+};
+
+bool IsCollected(const WIN32_FIND_DATAW& entry) {
+    const std::wstring_view name = entry.cFileName;
+    if (name == L"." || name == L"..") return false;
+    return !(entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE));
+}
+
+void RenameQuietly(const std::string& from, const std::string& to) {
+    try {
+        ForceRenameFileLE(from, to, true);
+    } catch (const std::exception&) {
+        // The archive stays under its temporary name; the user still has it.
+    }
+}
+
+}  // namespace
+
+void CollectTraceFiles(std::vector<std::string>& files, const std::string& folder, const std::string& mask) {
+    const std::string base = AddBackslash(folder);
+    WIN32_FIND_DATAW entry;
+    const HANDLE first = FindFirstFileW(Wide(base + mask).c_str(), &entry);
+    if (first == INVALID_HANDLE_VALUE) return;
+    std::unique_ptr<void, SearchCloser> search(first);
+    do {
+        if (IsCollected(entry)) files.push_back(base + Utf8(entry.cFileName));
+    } while (FindNextFileW(search.get(), &entry));
+}
+
+void BuildTracePackage(const std::string& target, const std::vector<std::string>& files) {
+    const std::string temporary = target + ".zip";
+    DeleteFileLE(temporary);
+    DeleteFileLE(target);
+    std::exception_ptr failure;
+    try {
+        TraceZip zip(temporary, kTracePassword);
+        try {
+            for (const std::string& file : files) zip.AddFile(file);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        zip.Close();
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    RenameQuietly(temporary, target);
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace rigmeter
