@@ -1,0 +1,149 @@
+#include "report/report.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "sample_pc.h"
+#include "support/errors.h"
+
+namespace rigmeter {
+namespace {
+
+struct Cell {
+    std::string text;
+    int points;
+    bool bold;
+    CellAlignment alignment;
+    CellType type;
+};
+
+// Keeps every call, so a test can read the sheet back cell by cell.
+class RecordingExporter : public ReportExporter {
+public:
+    void BeginDoc(const std::string& fileName) override { begun = fileName; }
+    void SetFont(int p, bool b) override { points = p, bold = b; }
+    void TextOut(int row, int column, const std::string& text, CellAlignment a, CellType t) override {
+        cells[{row, column}] = Cell{text, points, bold, a, t};
+    }
+    void SetColumnWidth(int column, double width) override { widths[column] = width; }
+    void EndDoc() override { ++ended; }
+
+    // One line per row: the texts of columns 0 to 4 joined by "|".
+    std::string Rows(int from, int to) const {
+        std::ostringstream out;
+        for (int row = from; row <= to; ++row) {
+            for (int column = 0; column < 5; ++column) {
+                auto found = cells.find({row, column});
+                out << (column ? "|" : "") << (found == cells.end() ? "" : found->second.text);
+            }
+            out << "\n";
+        }
+        return out.str();
+    }
+    const Cell& At(int row, int column) const { return cells.at({row, column}); }
+
+    std::string begun;
+    int points = 0;
+    bool bold = false;
+    std::map<std::pair<int, int>, Cell> cells;
+    std::map<int, double> widths;
+    int ended = 0;
+};
+
+TEST(CreateXLSXReport, WritesEveryRowInItsPlace) {
+    RecordingExporter sheet;
+    CreateXLSXReport("C:\\out\\report.xlsx", SamplePc(), sheet);
+    EXPECT_EQ(sheet.begun, "C:\\out\\report.xlsx");
+    EXPECT_EQ(sheet.ended, 1);
+    EXPECT_EQ(sheet.At(0, 0).text, "PC speed test report :DESK-42");
+    EXPECT_EQ(sheet.At(0, 0).points, 22);
+    EXPECT_EQ(sheet.At(0, 7).text, "12/12/2026");
+    EXPECT_EQ(sheet.At(0, 7).points, 10);
+    EXPECT_EQ(sheet.Rows(1, 27),
+              "||||\n"
+              "||||\n"
+              "||||\n"
+              "PC speed test result: |This PC runs Tintarel well.|||\n"
+              "Final percentage:|78|||\n"
+              "||||\n"
+              "Type|Parameter|Value|Unit|Percentage\n"
+              "Speed test result|Operating system|Windows 10||100\n"
+              "Speed test result|Total memory|16384||80\n"
+              "Speed test result|Calculated speed of the hard disk|55||65\n"
+              "System information|Operating system|Windows 10 build 19045||\n"
+              "System information|OS language|English||\n"
+              "System information|Processor|Intel Core i5||\n"
+              "System information|Number of cores|8||\n"
+              "System information|Total memory|16384|MB|\n"
+              "System information|Available memory|9000|MB|\n"
+              "System information|Allocated memory|3.25|MB|\n"
+              "System information|Display mode|1920 x 1080||\n"
+              "System information|Windows user rights|User has administrator rights||\n"
+              "System information|Free hard disk space in C|    123.46|GB|\n"
+              "System information|Free hard disk space in E|   1234.50|GB|\n"
+              "Windows performance index|Windows experience index - base score|5.9||\n"
+              "Windows performance index|Memory speed index|7.2||\n"
+              "AntiVirus|Anti virus|Guardwell 4.1||\n"
+              "AntiVirus|Anti spyware|Guardwell 4.1||\n"
+              "AntiVirus|Anti spyware|Sweeper||\n"
+              "AntiVirus|Firewall|No information found||\n");
+    EXPECT_EQ(sheet.widths, (std::map<int, double>{{0, 132}, {1, 132}, {2, 140}}));
+}
+
+TEST(CreateXLSXReport, GivesEachCellItsFontAlignmentAndType) {
+    RecordingExporter sheet;
+    CreateXLSXReport("r.xlsx", SamplePc(), sheet);
+    const struct {
+        int row, column;
+        CellAlignment alignment;
+        CellType type;
+    } cases[] = {
+        {5, 0, CellAlignment::Right, CellType::Text},     {5, 1, CellAlignment::Right, CellType::Integer},
+        {8, 4, CellAlignment::Right, CellType::Text},     {8, 2, CellAlignment::Left, CellType::Text},
+        {15, 2, CellAlignment::Right, CellType::Integer}, {16, 2, CellAlignment::Right, CellType::Integer},
+        {17, 2, CellAlignment::Right, CellType::Text},    {17, 3, CellAlignment::Left, CellType::Text},
+        {20, 2, CellAlignment::Right, CellType::Text},    {20, 3, CellAlignment::Right, CellType::Text},
+    };
+    for (const auto& c : cases) {
+        const Cell& cell = sheet.At(c.row, c.column);
+        EXPECT_EQ(cell.alignment, c.alignment) << c.row << "," << c.column;
+        EXPECT_EQ(cell.type, c.type) << c.row << "," << c.column;
+    }
+    for (const auto& [place, cell] : sheet.cells) {
+        if (place.first < 4) continue;
+        EXPECT_EQ(cell.points, 8) << place.first << "," << place.second;
+        EXPECT_TRUE(cell.bold) << place.first << "," << place.second;
+    }
+}
+
+TEST(CreateXLSXReport, BeforeAnyTestWithoutIndexOrSecurityTab) {
+    ReportSource s = SamplePc();
+    s.resultCaption = "";
+    s.finalPercentage = 0;
+    s.fixedDrives = {{'C', 0}};
+    s.performanceIndexLabels = {"Is Windows index available", "No"};
+    s.antiVirus.clear();
+    s.antiSpyware.clear();
+    s.firewall.clear();
+    RecordingExporter sheet;
+    CreateXLSXReport("r.xlsx", s, sheet);
+    EXPECT_EQ(sheet.Rows(4, 5), "PC speed test result: ||||\nFinal percentage:|0|||\n");
+    EXPECT_EQ(sheet.Rows(20, 22),
+              "System information|Free hard disk space in C|      0.00|GB|\n"
+              "Windows performance index|Is Windows index available|No||\n"
+              "||||\n");
+}
+
+TEST(CreateXLSXReport, AShortListStillEndsTheDocumentThenRaises) {
+    ReportSource s = SamplePc();
+    s.percentages.pop_back();
+    RecordingExporter sheet;
+    EXPECT_THROW(CreateXLSXReport("r.xlsx", s, sheet), EListError);
+    EXPECT_EQ(sheet.ended, 1);
+    EXPECT_EQ(sheet.Rows(9, 9), "Speed test result|Total memory|16384||80\n") << "rows before the fault are kept";
+}
+
+}  // namespace
+}  // namespace rigmeter
