@@ -1,0 +1,55 @@
+#include "speedtest/disk_speed.h"
+
+#include <cstring>
+
+#include "support/folders.h"
+
+namespace rigmeter {
+
+void BufferedTextWriter::Write(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t room = kDiskWriteBufferSize - used_;
+        const std::size_t take = text.size() < room ? text.size() : room;
+        std::memcpy(buffer_ + used_, text.data(), take);
+        used_ += take;
+        text.remove_prefix(take);
+        if (used_ == kDiskWriteBufferSize) Flush();
+    }
+}
+
+void BufferedTextWriter::Flush() {
+    if (used_ == 0) return;
+    const std::size_t size = used_;
+    used_ = 0;  // a failed write is not retried by a later flush
+    file_.Write(buffer_, size);
+}
+
+long long TimeDiskWrites(BufferedTextWriter& writer,
+                         std::string_view line,
+                         int lines,
+                         const std::function<void()>& afterLine,
+                         TestClock& clock) {
+    const double start = clock.Now();
+    for (int i = 0; i < lines; ++i) {
+        writer.Write(line);
+        afterLine();
+    }
+    return WholeSeconds(start, clock.Now());
+}
+
+std::string NormalizeDrive(const std::string& drive) {
+    std::string upper = drive;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    std::size_t begin = 0, end = upper.size();
+    while (begin < end && static_cast<unsigned char>(upper[begin]) <= 32) ++begin;
+    while (end > begin && static_cast<unsigned char>(upper[end - 1]) <= 32) --end;
+    return upper.substr(begin, end - begin);
+}
+
+std::string DiskTestFolder(const std::string& drive, const std::string& tempFolder) {
+    if (drive == "C" && !tempFolder.empty()) return tempFolder;
+    return AddBackslash(drive + ":") + "Temp";
+}
+
+}  // namespace rigmeter
