@@ -106,12 +106,19 @@ TEST(WindowsAssessmentStore, AMalformedFileEndsWithTheErrorLine) {
     EXPECT_TRUE(index.parameterRows.empty());
 }
 
-// This machine's own data store: under Wine there is none, so the tab stays hidden.
-TEST(WindowsAssessmentStore, ThisWindowsWithoutADataStoreHasNoIndex) {
+// This machine's own data store: Wine keeps an empty one, so the tab stays hidden.
+TEST(WindowsAssessmentStore, ThisWindowsWithoutAnAssessmentHasNoIndex) {
     const auto store = MakeWindowsAssessmentStore();
-    if (store->FolderExists(AssessmentFolder(GetWindowsDir(false))))
-        GTEST_SKIP() << "this Windows keeps WinSAT assessments";
-    const PerformanceIndex index = GetKeyValuesFromWindowsExperienceIndex(Windows7(), *store, {});
+    const std::string folder = AssessmentFolder(GetWindowsDir(false));
+    if (!store->ListFiles(folder, "*Formal.Assessment*.xml").empty())
+        GTEST_SKIP() << "this Windows keeps formal WinSAT assessments";
+    std::vector<std::string> log;
+    const PerformanceIndex index = GetKeyValuesFromWindowsExperienceIndex(
+        GetOsInfo(), *store, [&](const std::string& line) { log.push_back(line); });
+    EXPECT_EQ(log.at(1), "   OS is :" + GetOsInfo().description);
+    if (store->FolderExists(folder)) {
+        EXPECT_EQ(log.back(), "   XML file name: ");
+    }
     EXPECT_FALSE(index.tabVisible);
     ASSERT_EQ(index.parameterRows.size(), 1u);
     EXPECT_EQ(index.parameterRows[0].name, "Is Windows index available");
