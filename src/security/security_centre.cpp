@@ -1,6 +1,8 @@
 #include "security/security_centre.h"
 
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "support/errors.h"
 
@@ -36,17 +38,18 @@ std::string AsciiUpper(std::string text) {
     return text;
 }
 
-bool HeadingGroup(const std::string& line, SecurityGroup& group) {
+// The group a heading line opens, compared in upper case; none for a product line.
+std::optional<SecurityGroup> HeadingGroup(const std::string& line) {
+    static constexpr std::pair<const char*, SecurityGroup> kHeadings[] = {
+        {"ANTIVIRUS", SecurityGroup::antiVirus},
+        {"ANTISPYWARE", SecurityGroup::antiSpyware},
+        {"FIREWALL", SecurityGroup::firewall},
+    };
     const std::string upper = AsciiUpper(line);
-    if (upper == "ANTIVIRUS")
-        group = SecurityGroup::antiVirus;
-    else if (upper == "ANTISPYWARE")
-        group = SecurityGroup::antiSpyware;
-    else if (upper == "FIREWALL")
-        group = SecurityGroup::firewall;
-    else
-        return false;
-    return true;
+    for (const auto& [heading, group] : kHeadings) {
+        if (upper == heading) return group;
+    }
+    return std::nullopt;
 }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -118,17 +121,16 @@ void LayOutSecurityProducts(const std::string& text, SecurityProductsTab& tab) {
     tab.tabVisible = !lines.empty();
     int rowNumber = kFirstRowNumber;
     int top = kFirstRowTop;
-    bool inSection = false;
-    SecurityGroup group = SecurityGroup::antiVirus;
+    std::optional<SecurityGroup> group;
     for (const std::string& line : lines) {
-        if (HeadingGroup(line, group)) {
-            inSection = true;
+        if (const std::optional<SecurityGroup> heading = HeadingGroup(line)) {
+            group = heading;
             top = kFirstRowTop;
             continue;
         }
-        if (!inSection) throw Exception("The product \"" + line + "\" comes before any heading");
+        if (!group) throw Exception("The product \"" + line + "\" comes before any heading");
         tab.rows.push_back(
-            {group, line, "Label" + std::to_string(rowNumber), rowNumber, kRowLeft, top, kRowHeight, true});
+            {*group, line, "Label" + std::to_string(rowNumber), rowNumber, kRowLeft, top, kRowHeight, true});
         top += kRowHeight + kRowGap;
         ++rowNumber;
     }
