@@ -1,0 +1,85 @@
+#include <objbase.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "security/security_centre.h"
+#include "support/errors.h"
+
+namespace rigmeter {
+namespace {
+
+bool RunningUnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+TEST(WindowsSecurityCentre, ThisWindowsIsNoServer) { EXPECT_FALSE(MakeWindowsSecurityCentre()->IsWindowsServer()); }
+
+// WMI itself answers: services have display names.
+TEST(WindowsSecurityCentre, ReadsDisplayNamesThroughWmi) {
+    const auto centre = MakeWindowsSecurityCentre();
+    const auto session = centre->Open();
+    const std::vector<SecurityProduct> services =
+        session->Products("root\\cimv2", "SELECT * FROM Win32_Service", false);
+    ASSERT_FALSE(services.empty());
+    EXPECT_FALSE(services.front().displayName.empty());
+    EXPECT_EQ(services.front().reportingPath, "");
+}
+
+TEST(WindowsSecurityCentre, RaisesForAPropertyTheObjectsLack) {
+    const auto centre = MakeWindowsSecurityCentre();
+    const auto session = centre->Open();
+    try {
+        session->Products("root\\cimv2", "SELECT * FROM Win32_OperatingSystem", false);
+        ADD_FAILURE() << "an operating system has no displayName";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Could not read the property displayName (0x80041002)");
+    }
+}
+
+// Wine has no security centre: the namespace is missing, so the text stays empty and the tab
+// hidden, and nothing is logged.
+TEST(WindowsSecurityCentre, UnderWineTheQueryFailsCleanly) {
+    if (!RunningUnderWine()) GTEST_SKIP() << "this Windows has a security centre";
+    const auto centre = MakeWindowsSecurityCentre();
+    {
+        const auto session = centre->Open();
+        try {
+            session->Products("root\\SecurityCenter2", "SELECT * FROM AntiVirusProduct", true);
+            ADD_FAILURE() << "Wine answered from a security centre";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "Could not connect to root\\SecurityCenter2 (0x8004100E)");
+        }
+    }
+    std::string text;
+    std::vector<std::string> log;
+    const LogSink sink = [&](const std::string& line) { log.push_back(line); };
+    GetSecurityProductsText(text, *centre, sink);
+    EXPECT_EQ(text, "");
+    const SecurityProductsTab tab = GetAntiVirusInstallationInfo(*centre, sink);
+    EXPECT_FALSE(tab.tabVisible);
+    EXPECT_TRUE(tab.rows.empty());
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(WindowsSecurityCentre, GivesEveryHeadingWhereTheCentreAnswers) {
+    if (RunningUnderWine()) GTEST_SKIP() << "Wine has no security centre";
+    std::string text;
+    GetSecurityProductsText(text, *MakeWindowsSecurityCentre(), {});
+    EXPECT_EQ(text.rfind("AntiVirus\r\n", 0), 0u);
+    EXPECT_NE(text.find("\r\nAntiSpyware\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nFirewall\r\n"), std::string::npos);
+}
+
+// The query leaves COM on this thread as it found it.
+TEST(WindowsSecurityCentre, EndsComWhereItStartedIt) {
+    std::string text;
+    GetSecurityProductsText(text, *MakeWindowsSecurityCentre(), {});
+    const HRESULT again = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    EXPECT_EQ(again, S_OK);
+    if (SUCCEEDED(again)) CoUninitialize();
+}
+
+}  // namespace
+}  // namespace rigmeter
