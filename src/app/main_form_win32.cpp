@@ -37,15 +37,6 @@ std::string ResourceText(unsigned id) {
     return length > 0 && text ? Utf8(std::wstring_view(text, static_cast<std::size_t>(length))) : "";
 }
 
-// A plain panel: no caption, not clickable.
-PanelArgs PlainPanel(const Bounds& bounds, Color color, Align align = Align::None) {
-    PanelArgs args;
-    args.bounds = bounds;
-    args.color = color;
-    args.align = align;
-    return args;
-}
-
 std::string ProgramFileName() {
     std::wstring name(32768, L'\0');
     name.resize(GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size())));
@@ -107,7 +98,7 @@ void TfrmSpeedTest::CreateHeaderAndButtons() {
         PanelArgs{
             {0, 0, kClientWidth, 41}, kHeaderGreen, "   Test PC speed for Tintarel", TextAlign::Left, Align::Top});
     pnlFormHeader->SetFont({"Arial", -17, true, kColorWhite});
-    pnlButton = &Add<Panel>("pnlButton", PlainPanel({0, 514, kClientWidth, 36}, kColorWhite, Align::Bottom));
+    pnlButton = &Add<Panel>("pnlButton", PanelArgs::Plain({0, 514, kClientWidth, 36}, kColorWhite, Align::Bottom));
     btnReport = &AddButton("btnReport", "GENERATE REPORT", {310, 4, 105, 25});
     btnTestSpeed = &AddButton("btnTestSpeed", "TEST THE PC COMPATIBILITY", {423, 3, 148, 25});
     btnClose = &AddButton("btnClose", "CLOSE", {577, 4, 87, 25});
@@ -131,7 +122,7 @@ void TfrmSpeedTest::CreateSpeedResultPage() {
     memWriteFile->SetLines(FillerTextLines());
     memWriteFile->onChange = [this] { memWriteFileChange(); };
 
-    pnlDisplayInfo = &tabSpeedResult->Add<Panel>("pnlDisplayInfo", PlainPanel({}, kColorWhite, Align::Client));
+    pnlDisplayInfo = &tabSpeedResult->Add<Panel>("pnlDisplayInfo", PanelArgs::Plain({}, kColorWhite, Align::Client));
     shpSpeedTest = &pnlDisplayInfo->Add<Shape>("shpSpeedTest", kFrame, kFramePen);
     imgOk = &AddFace("imgOk", L"FACE_OK");
     imgPoor = &AddFace("imgPoor", L"FACE_POOR");
@@ -139,14 +130,14 @@ void TfrmSpeedTest::CreateSpeedResultPage() {
     imgNotOk = &AddFace("imgNotOk", L"FACE_NOTOK");
     imgExcellent = &AddFace("imgExcellent", L"FACE_EXCELLENT");
 
-    pnlResult = &pnlDisplayInfo->Add<Panel>("pnlResult", PlainPanel({19, 379, 529, 41}, kLightGrey));
+    pnlResult = &pnlDisplayInfo->Add<Panel>("pnlResult", PanelArgs::Plain({19, 379, 529, 41}, kLightGrey));
     pnlResult->Hide();
     lblResult = &pnlResult->Add<Label>("lblResult", LabelArgs{{0, 0, 480, 18}, "", true, true, TextAlign::Left, 480});
     // The designed face was the vertical-writing form ("@") of this font, which lays Latin text
     // on its side; the horizontal form is meant.
     lblResult->SetFont({"Arial Unicode MS", -13, true, kColorWindowText});
 
-    pnlTopCombo = &pnlDisplayInfo->Add<Panel>("pnlTopCombo", PlainPanel({44, 11, 581, 31}, kLightGrey));
+    pnlTopCombo = &pnlDisplayInfo->Add<Panel>("pnlTopCombo", PanelArgs::Plain({44, 11, 581, 31}, kLightGrey));
     pnlTopCombo->SetFont({"Arial", 14, false, kColorWindowText});
     lblTintarelDrive = &pnlTopCombo->Add<Label>(
         "lblTintarelDrive",
@@ -160,14 +151,15 @@ void TfrmSpeedTest::CreateSpeedResultPage() {
 
 void TfrmSpeedTest::CreateSysInfoPage() {
     tabSysInfo = &pgResult->AddPage("tabSysInfo", "      System information      ", kColorWhite);
-    scrlSysInfo = &tabSysInfo->Add<Panel>("scrlSysInfo", PlainPanel({}, kColorWhite, Align::Client));
+    scrlSysInfo = &tabSysInfo->Add<Panel>("scrlSysInfo", PanelArgs::Plain({}, kColorWhite, Align::Client));
     shpSysInformation = &scrlSysInfo->Add<Shape>("shpSysInformation", kFrame, kFramePen);
 }
 
 void TfrmSpeedTest::CreatePerfIndexPage() {
     tabPerfIndex = &pgResult->AddPage("tabPerfIndex", "    Windows performance index    ", kColorWhite);
     tabPerfIndex->SetFont({"Arial", -11, true, kColorWindowText});
-    pnlWindowsPerfIndex = &tabPerfIndex->Add<Panel>("pnlWindowsPerfIndex", PlainPanel({}, kColorWhite, Align::Client));
+    pnlWindowsPerfIndex =
+        &tabPerfIndex->Add<Panel>("pnlWindowsPerfIndex", PanelArgs::Plain({}, kColorWhite, Align::Client));
     shpWindPerfIndex = &pnlWindowsPerfIndex->Add<Shape>("shpWindPerfIndex", kFrame, kFramePen);
 }
 
@@ -177,13 +169,13 @@ GroupBox& TfrmSpeedTest::AddGroup(const std::string& name,
                                   const std::string& panelName,
                                   Panel*& panel) {
     GroupBox& group = pnlAntiVirusMain->Add<GroupBox>(name, bounds, caption);
-    panel = &group.Add<Panel>(panelName, PlainPanel({}, group.GetColor(), Align::Client));
+    panel = &group.Add<Panel>(panelName, PanelArgs::Plain({}, group.GetColor(), Align::Client));
     return group;
 }
 
 void TfrmSpeedTest::CreateAntiVirusPage() {
     tabAntiVirus = &pgResult->AddPage("tabAntiVirus", "Antivirus and spyware details", kColorWhite);
-    pnlAntiVirusMain = &tabAntiVirus->Add<Panel>("pnlAntiVirusMain", PlainPanel({}, kColorWhite, Align::Client));
+    pnlAntiVirusMain = &tabAntiVirus->Add<Panel>("pnlAntiVirusMain", PanelArgs::Plain({}, kColorWhite, Align::Client));
     shpAntiVirus = &pnlAntiVirusMain->Add<Shape>("shpAntiVirus", kFrame, kFramePen);
     grpAntiVirus = &AddGroup("grpAntiVirus", "Anti virus", {70, 11, 513, 137}, "pnlAntiVirus", pnlAntiVirus);
     grpAntiSypware = &AddGroup("grpAntiSypware", "Anti spyware", {70, 154, 513, 137}, "pnlAntiSpyware", pnlAntiSpyware);

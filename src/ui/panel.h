@@ -18,6 +18,15 @@ struct PanelArgs {
     Align align = Align::None;
     // A clickable panel is a tab stop and runs onClick on a click, Return or Space.
     bool clickable = false;
+
+    // A panel without caption that is not clickable.
+    static PanelArgs Plain(const Bounds& bounds, Color color, Align align = Align::None) {
+        PanelArgs args;
+        args.bounds = bounds;
+        args.color = color;
+        args.align = align;
+        return args;
+    }
 };
 
 class Panel : public Container {
@@ -79,7 +88,7 @@ public:
     // Shows the form modally: its owner is disabled and messages are dispatched until it closes.
     void ShowModal();
     bool IsModalRunning() const { return modalRunning_; }
-    // Places the client area centred on the given screen rectangle.
+    // Places the window centred on the given screen rectangle.
     void CenterOn(const RECT& area);
 
     std::function<void()> onClose;

@@ -151,9 +151,17 @@ void Form::ApplyVisible() { ShowWindow(Handle(), visible_ ? SW_SHOW : SW_HIDE); 
 void Form::Close() { SendMessageW(Handle(), WM_CLOSE, 0, 0); }
 
 void Form::CenterOn(const RECT& area) {
-    const Bounds b = GetBounds();
-    SetBounds({area.left + (area.right - area.left - b.width) / 2, area.top + (area.bottom - area.top - b.height) / 2,
-               b.width, b.height});
+    RECT outer{};
+    GetWindowRect(Handle(), &outer);
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    const int left = area.left + (area.right - area.left - width) / 2;
+    const int top = area.top + (area.bottom - area.top - height) / 2;
+    SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+    POINT origin{0, 0};
+    ClientToScreen(Handle(), &origin);
+    bounds_.left = origin.x;
+    bounds_.top = origin.y;
 }
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
