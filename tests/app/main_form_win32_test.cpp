@@ -7,6 +7,7 @@
 #include "app/date_time.h"
 #include "app/main_form.h"
 #include "errors/error_dialog.h"
+#include "support/win32_text.h"
 #include "win32_test_support.h"
 
 namespace rigmeter {
@@ -284,6 +285,29 @@ TEST_F(MainForm, TabsCanBeHiddenAndShownAgain) {
     EXPECT_EQ(pages.ActivePage(), form->tabPerfIndex);
     EXPECT_TRUE(IsWindowVisible(form->pnlWindowsPerfIndex->Handle()));
     EXPECT_FALSE(IsWindowVisible(form->pnlDisplayInfo->Handle()));
+}
+
+}  // namespace
+}  // namespace rigmeter
+
+namespace rigmeter {
+namespace {
+
+// The disk test writes the filler text; its size matters, its wording does not.
+TEST(FillerText, HasTheShapeTheDiskTestExpects) {
+    const std::vector<std::string> lines = FillerTextLines();
+    ASSERT_EQ(lines.size(), 413u);
+    std::wstring text;
+    for (const std::string& line : lines) text += Wide(line);
+    EXPECT_EQ(text.size(), 12075u);
+    std::wstring outside;
+    for (wchar_t ch : text)
+        if (ch > 127) outside.push_back(ch);
+    EXPECT_EQ(outside.size(), 28u);
+    BOOL lost = FALSE;
+    WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, outside.c_str(), static_cast<int>(outside.size()), nullptr, 0,
+                        nullptr, &lost);
+    EXPECT_FALSE(lost) << "every character fits the Western code page";
 }
 
 }  // namespace
