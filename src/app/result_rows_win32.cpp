@@ -7,7 +7,7 @@ namespace rigmeter {
 Label&
 AddResultLabel(Container& panel, int left, int top, int height, const std::string& text, bool isValue, int rowNumber) {
     Label& cell = panel.Add<Label>("", LabelArgs{{left, top, 0, height}, "", true, false, TextAlign::Left, 0, false});
-    FontSpec font = panel.GetFont();
+    FontDesc font = panel.GetFont();
     font.bold = false;
     font.color = kColorButtonText;
     cell.SetFont(font);

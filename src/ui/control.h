@@ -30,19 +30,19 @@ COLORREF ToColorRef(Color color);
 
 // Font height as the designs give it: negative is the character height in pixels, positive
 // the cell height (the LOGFONT convention). At 96 dpi 8 points are -11, 10 points -13.
-struct FontSpec {
+struct FontDesc {
     std::string face = "Tahoma";
     int height = -11;
     bool bold = false;
     Color color = kColorWindowText;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontDesc&) const = default;
 };
 int PointsToHeight(int points);
 
 // An owned HFONT.
 class Font {
 public:
-    explicit Font(const FontSpec& spec);
+    explicit Font(const FontDesc& desc);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -216,8 +216,8 @@ public:
 
     Color GetColor() const { return color_; }
     void SetColor(Color color);
-    const FontSpec& GetFont() const { return font_; }
-    void SetFont(const FontSpec& font);
+    const FontDesc& GetFont() const { return font_; }
+    void SetFont(const FontDesc& font);
     HFONT FontHandle() const { return fontObject_->Handle(); }
 
     void Realign();
@@ -241,7 +241,7 @@ private:
 
     std::vector<std::unique_ptr<Control>> children_;
     Color color_ = kColorButtonFace;
-    FontSpec font_;
+    FontDesc font_;
     std::unique_ptr<Font> fontObject_;
 };
 

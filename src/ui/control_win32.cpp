@@ -45,13 +45,13 @@ COLORREF ToColorRef(Color color) {
 
 int PointsToHeight(int points) { return -MulDiv(points, 96, 72); }
 
-Font::Font(const FontSpec& spec) {
+Font::Font(const FontDesc& desc) {
     LOGFONTW font{};
-    font.lfHeight = spec.height;
-    font.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
+    font.lfHeight = desc.height;
+    font.lfWeight = desc.bold ? FW_BOLD : FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = DEFAULT_QUALITY;
-    const std::wstring face = Wide(spec.face);
+    const std::wstring face = Wide(desc.face);
     lstrcpynW(font.lfFaceName, face.c_str(), LF_FACESIZE);
     handle_ = CreateFontIndirectW(&font);
 }
@@ -181,7 +181,7 @@ void WindowedControl::AdoptFont(HFONT font) { SendMessageW(window_, WM_SETFONT, 
 
 Container::Container(Container* parent, std::string name)
     : WindowedControl(parent, std::move(name)),
-      font_(parent ? parent->GetFont() : FontSpec{}),
+      font_(parent ? parent->GetFont() : FontDesc{}),
       fontObject_(std::make_unique<Font>(font_)) {
     RegisterContainerClass(WindowProc);
 }
@@ -268,7 +268,7 @@ void Container::SetColor(Color color) {
     Repaint();
 }
 
-void Container::SetFont(const FontSpec& font) {
+void Container::SetFont(const FontDesc& font) {
     font_ = font;
     fontObject_ = std::make_unique<Font>(font_);
     if (Handle()) AdoptFont(fontObject_->Handle());

@@ -25,7 +25,7 @@ public:
     // The shown text of the chosen item; "" when none is chosen.
     std::string SelectedText() const;
     std::string SelectedValue() const;
-    void SetFont(const FontSpec& font);
+    void SetFont(const FontDesc& font);
 
     void OpenList();
     bool IsListOpen() const;

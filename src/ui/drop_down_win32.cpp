@@ -33,7 +33,7 @@ DropDownList::DropDownList(Container* parent, const std::string& name, const Bou
 }
 
 // The selection field keeps the control's designed height; the list rows follow the font.
-void DropDownList::SetFont(const FontSpec& font) {
+void DropDownList::SetFont(const FontDesc& font) {
     font_ = std::make_unique<Font>(font);
     AdoptFont(font_->Handle());
     const int rowHeight = std::abs(font.height) + 2;

@@ -24,8 +24,8 @@ public:
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
-    const FontSpec& GetFont() const { return font_; }
-    void SetFont(const FontSpec& font);
+    const FontDesc& GetFont() const { return font_; }
+    void SetFont(const FontDesc& font);
     TextAlign Alignment() const { return alignment_; }
     void SetAlignment(TextAlign alignment);
     void SetAutoSize(bool autoSize);
@@ -42,7 +42,7 @@ private:
     std::wstring MeasuredText() const;
 
     std::string caption_;
-    FontSpec font_;
+    FontDesc font_;
     std::unique_ptr<Font> fontObject_;
     bool autoSize_;
     bool wordWrap_;

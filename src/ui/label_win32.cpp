@@ -27,7 +27,7 @@ void Label::SetCaption(const std::string& caption) {
     Invalidate();
 }
 
-void Label::SetFont(const FontSpec& font) {
+void Label::SetFont(const FontDesc& font) {
     font_ = font;
     fontObject_ = std::make_unique<Font>(font_);
     AdjustBounds();

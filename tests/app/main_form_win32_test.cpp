@@ -161,7 +161,7 @@ TEST_F(MainForm, HasItsDesignedWindowHeaderTabsAndButtons) {
     EXPECT_EQ(form->pnlFormHeader->GetBounds(), (Bounds{0, 0, 671, 41}));
     EXPECT_EQ(form->pnlFormHeader->Caption(), "   Test PC speed for Tintarel");
     EXPECT_EQ(PixelAt(form->pnlFormHeader->Handle(), 660, 3), RGB(88, 191, 150));
-    EXPECT_EQ(form->pnlFormHeader->GetFont(), (FontSpec{"Arial", -17, true, kColorWhite}));
+    EXPECT_EQ(form->pnlFormHeader->GetFont(), (FontDesc{"Arial", -17, true, kColorWhite}));
 
     EXPECT_EQ(form->pgResult->GetBounds(), (Bounds{0, 41, 671, 473}));
     ASSERT_EQ(form->pgResult->PageCount(), 4);
@@ -188,7 +188,7 @@ TEST_F(MainForm, HasItsDesignedWindowHeaderTabsAndButtons) {
         EXPECT_EQ(at.y, 514 + e.bounds.top) << e.caption;
         EXPECT_EQ(PixelAt(e.button->Handle(), 1, 1), RGB(80, 125, 191)) << e.caption;
         EXPECT_NE(GetWindowLongPtrW(e.button->Handle(), GWL_STYLE) & WS_TABSTOP, 0) << e.caption;
-        EXPECT_EQ(e.button->GetFont(), (FontSpec{"Arial", -11, false, kColorWhite})) << e.caption;
+        EXPECT_EQ(e.button->GetFont(), (FontDesc{"Arial", -11, false, kColorWhite})) << e.caption;
     }
 }
 

@@ -46,8 +46,8 @@ TEST_F(ResultRows, CreatesNameAndValueCellsRowByRow) {
     EXPECT_EQ(Cell(4).GetBounds().top, 79);
     EXPECT_EQ(Cell(5).GetBounds().top, 79);
     EXPECT_TRUE(name.Visible() && value.Visible());
-    EXPECT_EQ(name.GetFont(), (FontSpec{"Arial", -11, false, kColorButtonText}));
-    EXPECT_EQ(value.GetFont(), (FontSpec{"Arial", -13, true, kColorButtonText}));
+    EXPECT_EQ(name.GetFont(), (FontDesc{"Arial", -11, false, kColorButtonText}));
+    EXPECT_EQ(value.GetFont(), (FontDesc{"Arial", -13, true, kColorButtonText}));
     EXPECT_EQ(value.Alignment(), TextAlign::Right);
     EXPECT_EQ(name.Alignment(), TextAlign::Left);
 }
@@ -68,7 +68,7 @@ TEST_F(ResultRows, ValueCellsEndOneBlankRightOfTheirColumn) {
 TEST_F(ResultRows, CellsKeepTheirFontWhenThePanelsChanges) {
     Label& cell = AddResultLabel(*panel, 17, 11, 14, "name", false, 1);
     panel->SetFont({"Courier New", -20, true, kColorWindowText});
-    EXPECT_EQ(cell.GetFont(), (FontSpec{"Arial", -11, false, kColorButtonText}));
+    EXPECT_EQ(cell.GetFont(), (FontDesc{"Arial", -11, false, kColorButtonText}));
 }
 
 TEST_F(ResultRows, EmptyListsCreateNoCells) {
