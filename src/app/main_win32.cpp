@@ -1,34 +1,32 @@
-// Program entry. Until the main window is built this opens a plain window titled after the
-// program and ends with exit code 0 when it is closed.
+// Program entry: the main window with its own task-bar button, the start-up error dialog, and
+// the message loop until the main window closes.
 #include <windows.h>
 
-namespace {
+#include <commctrl.h>
 
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
+#include "app/main_form.h"
+#include "app/run_log_win32.h"
+#include "errors/error_dialog.h"
+#include "speedtest/wait_window.h"
+#include "ui/graphics.h"
+#include "ui/user_interface_win32.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    using namespace rigmeter;
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+    GdiplusSession gdiplus;
+    WindowsUserInterface ui;
+    WindowsRunLogSystem logSystem;
+    int exitCode = 0;
+    {
+        TfrmSpeedTest frmSpeedTest(ui, logSystem);
+        ui.SetDialogOwner(frmSpeedTest.Handle());
+        frmErrorDialog = std::make_unique<TfrmErrorDialog>(frmSpeedTest.Handle());
+        frmSpeedTest.ShowMainWindow();
+        exitCode = RunMessageLoop();
+        CloseWaitMessage();
+        frmErrorDialog.reset();
     }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-}  // namespace
-
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    windowClass.lpszClassName = L"RigmeterMain";
-    RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, L"RigmeterMain", L"Rigmeter", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  775, 600, nullptr, nullptr, instance, nullptr);
-    ShowWindow(window, show);
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return 0;
+    return exitCode;
 }

@@ -1,0 +1,142 @@
+// The main window: header, four tabs, three panel buttons, and the state the tabs share.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/run_log.h"
+#include "ui/drop_down.h"
+#include "ui/graphics.h"
+#include "ui/label.h"
+#include "ui/page_control.h"
+#include "ui/panel.h"
+#include "ui/standard_controls.h"
+#include "ui/user_interface.h"
+
+namespace rigmeter {
+
+class TQvXMLBrowser;
+class TPCPerformanceThread;
+
+// A plain list of texts: unsorted, duplicates allowed.
+using TStringList = std::vector<std::string>;
+
+class TfrmSpeedTest : public Form {
+public:
+    TfrmSpeedTest(UserInterface& ui, RunLogSystem& logSystem);
+    ~TfrmSpeedTest() override;
+
+    // Runs FormShow, then shows the window.
+    void ShowMainWindow();
+
+    // Components (owned by their containers; these point into the tree).
+    Panel* pnlFormHeader;
+    PageControl* pgResult;
+    TabSheet* tabSpeedResult;
+    Memo* memWriteFile;
+    Panel* pnlDisplayInfo;
+    Shape* shpSpeedTest;
+    Picture* imgOk;
+    Picture* imgPoor;
+    Picture* imgGood;
+    Picture* imgNotOk;
+    Picture* imgExcellent;
+    Panel* pnlResult;
+    Label* lblResult;
+    Panel* pnlTopCombo;
+    Label* lblTintarelDrive;
+    DropDownList* cmbTintarelDrive;
+    TabSheet* tabSysInfo;
+    Panel* scrlSysInfo;
+    Shape* shpSysInformation;
+    TabSheet* tabPerfIndex;
+    Panel* pnlWindowsPerfIndex;
+    Shape* shpWindPerfIndex;
+    TabSheet* tabAntiVirus;
+    Panel* pnlAntiVirusMain;
+    Shape* shpAntiVirus;
+    GroupBox* grpAntiVirus;
+    Panel* pnlAntiVirus;
+    GroupBox* grpAntiSypware;
+    Panel* pnlAntiSpyware;
+    GroupBox* grpFirewall;
+    Panel* pnlFirewall;
+    Panel* pnlButton;
+    Panel* btnReport;
+    Panel* btnTestSpeed;
+    Panel* btnClose;
+    SaveFileRequest PCSaveDialog;
+
+    // Fields.
+    std::string sPCToolLogFile;  // empty: the log is kept in memory only
+    std::string sSelectedDrive;
+    std::string sOrgDrive;  // the drive the shown results belong to
+    int iFinalPerc = 0;
+    int iFreshTintarelFreeSpaceReqd = 0;
+    int iFreshDBFreeSpaceReqd = 0;
+    int iUpgradeTintarelFreeSpaceReqd = 0;
+    int iUpgradeDBFreeSpaceReqd = 0;
+    // The parameter table: row i is entry i of each of the four lists.
+    std::unique_ptr<TStringList> stPCSpeedParameter;
+    std::unique_ptr<TStringList> stPCSpeedParameterValue;
+    std::unique_ptr<TStringList> stPCSpeedPVSName;
+    std::unique_ptr<TStringList> stPCSpeedPercentageValue;
+    // The Windows index table; empty means no index.
+    std::unique_ptr<TStringList> stWindowsListName;
+    std::unique_ptr<TStringList> stWindowsListValue;
+    TPCPerformanceThread* ThrdPerformance = nullptr;  // not owned: the threads free themselves
+    std::shared_ptr<TQvXMLBrowser> RangePVS;          // the settings document, held only here
+
+    // Handlers.
+    void FormShow();
+    void FormClose();
+    void btnCloseClick();
+    void btnTestSpeedClick();
+    void btnReportClick();
+    void cmbTintarelDriveCloseUp();
+    void cmbTintarelDriveKeyDown(WPARAM key);
+    void memWriteFileChange() {}
+
+    // Run log.
+    void StartLog();
+    void WriteLog(std::string_view text);
+    const RunLog& Log() const { return log_; }
+
+    // Start-up steps and the clearing of a result, each built with its own tab or test.
+    virtual void ReadHardDiskSpaceRequirements();
+    virtual void GetAndDisplayPCInfo();
+    virtual void GetKeyValuesFromWindowsExperienceIndex();
+    virtual void DisplayAntiVirusInstallationInfo();
+    virtual void ClearTestResult();
+    // Creates the settings document and opens the file with it; raises when it cannot.
+    virtual std::shared_ptr<TQvXMLBrowser> OpenSettingsFile(const std::string& fileName);
+
+    UserInterface& UI() { return ui_; }
+
+private:
+    void CreateHeaderAndButtons();
+    void CreateSpeedResultPage();
+    void CreateSysInfoPage();
+    void CreatePerfIndexPage();
+    void CreateAntiVirusPage();
+    Picture& AddFace(const std::string& name, const wchar_t* resource);
+    Panel& AddButton(const std::string& name, const std::string& caption, const Bounds& bounds);
+    GroupBox& AddGroup(const std::string& name,
+                       const std::string& caption,
+                       const Bounds& bounds,
+                       const std::string& panelName,
+                       Panel*& panel);
+    void RunFormShowSteps();
+
+    UserInterface& ui_;
+    RunLogSystem& logSystem_;
+    RunLog log_;
+    bool closed_ = false;
+};
+
+// The lines of the filler text that the disk test writes (from the program's resources).
+std::vector<std::string> FillerTextLines();
+
+}  // namespace rigmeter

@@ -1,0 +1,282 @@
+#include "app/main_form.h"
+
+#include <exception>
+
+#include "app/date_time.h"
+#include "app/prj_const.h"
+#include "app/run_log_win32.h"
+#include "app/settings_file.h"
+#include "errors/error_dialog.h"
+#include "speedtest/wait_window.h"
+#include "support/folders.h"
+#include "support/localized.h"
+#include "support/win32_text.h"
+
+namespace rigmeter {
+
+namespace {
+
+constexpr int kClientWidth = 671;
+constexpr int kClientHeight = 550;
+constexpr Color kHeaderGreen = 9879384;  // RGB 88, 191, 150
+constexpr Color kButtonBlue = 12549456;  // RGB 80, 125, 191
+constexpr Color kLightGrey = 16185076;   // RGB 244, 246, 246
+constexpr Color kFramePen = 9879384;
+constexpr Bounds kFrame{11, 9, 646, 417};
+
+// The client area centred on the screen.
+Bounds CentredOnDesktop() {
+    return {(GetSystemMetrics(SM_CXSCREEN) - kClientWidth) / 2, (GetSystemMetrics(SM_CYSCREEN) - kClientHeight) / 2,
+            kClientWidth, kClientHeight};
+}
+
+// A text of the program's string table as the resources hold it, without localisation.
+std::string ResourceText(unsigned id) {
+    const wchar_t* text = nullptr;
+    const int length = LoadStringW(GetModuleHandleW(nullptr), id, reinterpret_cast<wchar_t*>(&text), 0);
+    return length > 0 && text ? Utf8(std::wstring_view(text, static_cast<std::size_t>(length))) : "";
+}
+
+std::string ProgramFileName() {
+    std::wstring name(32768, L'\0');
+    name.resize(GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size())));
+    return Utf8(name);
+}
+
+std::string ResourceBytes(const wchar_t* name) {
+    const HMODULE module = GetModuleHandleW(nullptr);
+    const HRSRC resource = FindResourceW(module, name, MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+    const HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
+    const char* data = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
+    return data ? std::string(data, SizeofResource(module, resource)) : std::string();
+}
+
+}  // namespace
+
+std::vector<std::string> FillerTextLines() { return SplitTextLines(ResourceBytes(L"FILLER_TEXT")); }
+
+TfrmSpeedTest::TfrmSpeedTest(UserInterface& ui, RunLogSystem& logSystem)
+    : Form(FormArgs{"Test PC speed for Tintarel", CentredOnDesktop(), FormBorder::None, true}),
+      ui_(ui),
+      logSystem_(logSystem),
+      log_(logSystem) {
+    SetName("frmSpeedTest");
+    SetColor(kColorButtonFace);
+    SetFont({"Tahoma", -11, false, kColorWindowText});
+    CreateHeaderAndButtons();
+    pgResult = &Add<PageControl>("pgResult", Bounds{0, 41, kClientWidth, 473}, 30);
+    pgResult->SetAlign(Align::Client);
+    pgResult->SetColor(kColorWhite);
+    pgResult->SetFont({"Arial", -11, true, kColorWindowText});
+    CreateSpeedResultPage();
+    CreateSysInfoPage();
+    CreatePerfIndexPage();
+    CreateAntiVirusPage();
+    PCSaveDialog = {"", "XLSX", "Excel (*.xlsx)|*.xlsx", "", true, true, true};
+    onClose = [this] { FormClose(); };
+    SetErrorDialogOwner(Handle());
+    SetWaitWindowOwner(Handle());
+    SetWindowErrorHandler([this](const std::string& message) { WriteLog("   " + message); });
+}
+
+TfrmSpeedTest::~TfrmSpeedTest() {
+    SetWindowErrorHandler(nullptr);
+    SetErrorDialogOwner(nullptr);
+    SetWaitWindowOwner(nullptr);
+}
+
+Panel& TfrmSpeedTest::AddButton(const std::string& name, const std::string& caption, const Bounds& bounds) {
+    Panel& button =
+        pnlButton->Add<Panel>(name, PanelArgs{bounds, kButtonBlue, caption, TextAlign::Center, Align::None, true});
+    button.SetFont({"Arial", -11, false, kColorWhite});
+    return button;
+}
+
+void TfrmSpeedTest::CreateHeaderAndButtons() {
+    pnlFormHeader = &Add<Panel>(
+        "pnlFormHeader",
+        PanelArgs{
+            {0, 0, kClientWidth, 41}, kHeaderGreen, "   Test PC speed for Tintarel", TextAlign::Left, Align::Top});
+    pnlFormHeader->SetFont({"Arial", -17, true, kColorWhite});
+    pnlButton = &Add<Panel>("pnlButton", PanelArgs::Plain({0, 514, kClientWidth, 36}, kColorWhite, Align::Bottom));
+    btnReport = &AddButton("btnReport", "GENERATE REPORT", {310, 4, 105, 25});
+    btnTestSpeed = &AddButton("btnTestSpeed", "TEST THE PC COMPATIBILITY", {423, 3, 148, 25});
+    btnClose = &AddButton("btnClose", "CLOSE", {577, 4, 87, 25});
+    btnReport->onClick = [this] { btnReportClick(); };
+    btnTestSpeed->onClick = [this] { btnTestSpeedClick(); };
+    btnClose->onClick = [this] { btnCloseClick(); };
+}
+
+Picture& TfrmSpeedTest::AddFace(const std::string& name, const wchar_t* resource) {
+    Picture& face = pnlDisplayInfo->Add<Picture>(name, Bounds{570, 337, 84, 84});
+    face.Hide();
+    face.LoadFromResource(resource);
+    return face;
+}
+
+void TfrmSpeedTest::CreateSpeedResultPage() {
+    tabSpeedResult = &pgResult->AddPage("tabSpeedResult", "      Speed test result      ", kColorWhite);
+    tabSpeedResult->SetFont({"Arial", -11, false, kColorWindowText});
+    memWriteFile = &tabSpeedResult->Add<Memo>("memWriteFile", Bounds{252, 50, 185, 89});
+    memWriteFile->Hide();
+    memWriteFile->SetLines(FillerTextLines());
+    memWriteFile->onChange = [this] { memWriteFileChange(); };
+
+    pnlDisplayInfo = &tabSpeedResult->Add<Panel>("pnlDisplayInfo", PanelArgs::Plain({}, kColorWhite, Align::Client));
+    shpSpeedTest = &pnlDisplayInfo->Add<Shape>("shpSpeedTest", kFrame, kFramePen);
+    imgOk = &AddFace("imgOk", L"FACE_OK");
+    imgPoor = &AddFace("imgPoor", L"FACE_POOR");
+    imgGood = &AddFace("imgGood", L"FACE_GOOD");
+    imgNotOk = &AddFace("imgNotOk", L"FACE_NOTOK");
+    imgExcellent = &AddFace("imgExcellent", L"FACE_EXCELLENT");
+
+    pnlResult = &pnlDisplayInfo->Add<Panel>("pnlResult", PanelArgs::Plain({19, 379, 529, 41}, kLightGrey));
+    pnlResult->Hide();
+    lblResult = &pnlResult->Add<Label>("lblResult", LabelArgs{{0, 0, 480, 18}, "", true, true, TextAlign::Left, 480});
+    // The designed face was the vertical-writing form ("@") of this font, which lays Latin text
+    // on its side; the horizontal form is meant.
+    lblResult->SetFont({"Arial Unicode MS", -13, true, kColorWindowText});
+
+    pnlTopCombo = &pnlDisplayInfo->Add<Panel>("pnlTopCombo", PanelArgs::Plain({44, 11, 581, 31}, kLightGrey));
+    pnlTopCombo->SetFont({"Arial", 14, false, kColorWindowText});
+    lblTintarelDrive = &pnlTopCombo->Add<Label>(
+        "lblTintarelDrive",
+        LabelArgs{
+            {84, 6, 0, 0}, "Select drive where Tintarel will be installed", true, false, TextAlign::Left, 0, true});
+    cmbTintarelDrive = &pnlTopCombo->Add<DropDownList>("cmbTintarelDrive", Bounds{282, 4, 121, 20}, 8);
+    cmbTintarelDrive->SetFont({"Arial", 14, false, kColorWindowText});
+    cmbTintarelDrive->onCloseUp = [this] { cmbTintarelDriveCloseUp(); };
+    cmbTintarelDrive->onKeyDown = [this](WPARAM key) { cmbTintarelDriveKeyDown(key); };
+}
+
+void TfrmSpeedTest::CreateSysInfoPage() {
+    tabSysInfo = &pgResult->AddPage("tabSysInfo", "      System information      ", kColorWhite);
+    scrlSysInfo = &tabSysInfo->Add<Panel>("scrlSysInfo", PanelArgs::Plain({}, kColorWhite, Align::Client));
+    shpSysInformation = &scrlSysInfo->Add<Shape>("shpSysInformation", kFrame, kFramePen);
+}
+
+void TfrmSpeedTest::CreatePerfIndexPage() {
+    tabPerfIndex = &pgResult->AddPage("tabPerfIndex", "    Windows performance index    ", kColorWhite);
+    tabPerfIndex->SetFont({"Arial", -11, true, kColorWindowText});
+    pnlWindowsPerfIndex =
+        &tabPerfIndex->Add<Panel>("pnlWindowsPerfIndex", PanelArgs::Plain({}, kColorWhite, Align::Client));
+    shpWindPerfIndex = &pnlWindowsPerfIndex->Add<Shape>("shpWindPerfIndex", kFrame, kFramePen);
+}
+
+GroupBox& TfrmSpeedTest::AddGroup(const std::string& name,
+                                  const std::string& caption,
+                                  const Bounds& bounds,
+                                  const std::string& panelName,
+                                  Panel*& panel) {
+    GroupBox& group = pnlAntiVirusMain->Add<GroupBox>(name, bounds, caption);
+    panel = &group.Add<Panel>(panelName, PanelArgs::Plain({}, group.GetColor(), Align::Client));
+    return group;
+}
+
+void TfrmSpeedTest::CreateAntiVirusPage() {
+    tabAntiVirus = &pgResult->AddPage("tabAntiVirus", "Antivirus and spyware details", kColorWhite);
+    pnlAntiVirusMain = &tabAntiVirus->Add<Panel>("pnlAntiVirusMain", PanelArgs::Plain({}, kColorWhite, Align::Client));
+    shpAntiVirus = &pnlAntiVirusMain->Add<Shape>("shpAntiVirus", kFrame, kFramePen);
+    grpAntiVirus = &AddGroup("grpAntiVirus", "Anti virus", {70, 11, 513, 137}, "pnlAntiVirus", pnlAntiVirus);
+    grpAntiSypware = &AddGroup("grpAntiSypware", "Anti spyware", {70, 154, 513, 137}, "pnlAntiSpyware", pnlAntiSpyware);
+    grpFirewall = &AddGroup("grpFirewall", "Firewall", {70, 300, 513, 88}, "pnlFirewall", pnlFirewall);
+}
+
+void TfrmSpeedTest::ShowMainWindow() {
+    FormShow();
+    Show();
+    SetForegroundWindow(Handle());
+}
+
+// ---------------------------------------------------------------- run log
+
+void TfrmSpeedTest::StartLog() { log_.StartLog(sPCToolLogFile); }
+
+void TfrmSpeedTest::WriteLog(std::string_view text) { log_.WriteLog(sPCToolLogFile, text); }
+
+// ---------------------------------------------------------------- handlers
+
+void TfrmSpeedTest::FormShow() {
+    try {
+        RunFormShowSteps();
+    } catch (const std::exception& e) {
+        WriteLog(std::string("   Error in form show:") + e.what());
+        const std::string message =
+            LoadLocalizedText(sCouldNotLoadData) + " : " + e.what() + "\r\n" + LoadLocalizedText(sPleaseGenerateTrace);
+        ShowErrorDialog(message, "Rigmeter");
+    }
+}
+
+// Nothing about the PC is gathered before the user has confirmed the message: other programs
+// still running would spoil the measurements.
+void TfrmSpeedTest::RunFormShowSteps() {
+    const std::string date = FormatCompactDate(logSystem_.Now());
+    sPCToolLogFile = MapToSharedDataPath(AddBackslash(GetWinTempDirLE()) + "Rigmeter" + date + ".log", false);
+    StartLog();
+
+    stWindowsListName = std::make_unique<TStringList>();
+    stWindowsListValue = std::make_unique<TStringList>();
+    stPCSpeedParameter = std::make_unique<TStringList>();
+    stPCSpeedParameterValue = std::make_unique<TStringList>();
+    stPCSpeedPVSName = std::make_unique<TStringList>();
+    stPCSpeedPercentageValue = std::make_unique<TStringList>();
+
+    iFreshTintarelFreeSpaceReqd = 1;
+    iFreshDBFreeSpaceReqd = 7;
+    iUpgradeTintarelFreeSpaceReqd = 1;
+    iUpgradeDBFreeSpaceReqd = 2;
+
+    ui_.ShowMessage(
+        {ResourceText(sCloseOtherApplications), "Information", MessageIcon::Information, MessageButtons::Ok});
+
+    RangePVS = OpenSettingsFile(SettingsFileName(ProgramFileName()));
+    ReadHardDiskSpaceRequirements();
+    GetAndDisplayPCInfo();
+    GetKeyValuesFromWindowsExperienceIndex();
+    DisplayAntiVirusInstallationInfo();
+    sOrgDrive = cmbTintarelDrive->SelectedText();
+    pgResult->SetActivePage(*tabSpeedResult);
+}
+
+std::shared_ptr<TQvXMLBrowser> TfrmSpeedTest::OpenSettingsFile(const std::string& fileName) {
+    return OpenSettingsDocument(fileName);
+}
+
+void TfrmSpeedTest::FormClose() {
+    if (closed_) return;
+    closed_ = true;
+    try {
+        WriteLog("Form close");
+        RangePVS.reset();
+        stWindowsListName.reset();
+        stWindowsListValue.reset();
+        stPCSpeedParameter.reset();
+        stPCSpeedParameterValue.reset();
+        stPCSpeedPVSName.reset();
+        stPCSpeedPercentageValue.reset();
+    } catch (const std::exception&) {
+        // Closing goes on whatever happens here.
+    }
+    PostQuitMessage(0);
+}
+
+void TfrmSpeedTest::btnCloseClick() { Close(); }
+
+void TfrmSpeedTest::cmbTintarelDriveCloseUp() {
+    try {
+        WriteLog("cmbTintarelDriveCloseUp");
+        const std::string drive = cmbTintarelDrive->SelectedText();
+        if (drive == sOrgDrive) return;
+        sOrgDrive = drive;
+        ClearTestResult();  // the shown results belong to the previous drive
+    } catch (const std::exception& e) {
+        WriteLog(std::string("   ") + e.what());
+    }
+}
+
+// The arrow keys open the list; the list then moves its highlight as usual.
+void TfrmSpeedTest::cmbTintarelDriveKeyDown(WPARAM key) {
+    if ((key == VK_UP || key == VK_DOWN) && !cmbTintarelDrive->IsListOpen()) cmbTintarelDrive->OpenList();
+}
+
+}  // namespace rigmeter

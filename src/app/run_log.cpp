@@ -1,0 +1,78 @@
+#include "app/run_log.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "app/date_time.h"
+#include "support/strings.h"
+
+namespace rigmeter {
+
+namespace {
+
+// Trims blanks and control characters from both ends.
+std::string TrimBlanks(std::string_view text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
+    return std::string(text.substr(first, last - first));
+}
+
+std::string TwoDigits(int value) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%02d", value);
+    return buffer;
+}
+
+}  // namespace
+
+std::string FormatLogTimestamp(double local, std::string_view dateSeparator, std::string_view timeSeparator) {
+    const CivilDateTime c = DecodeDateTime(local);
+    char year[8];
+    std::snprintf(year, sizeof year, "%04d", c.year);
+    std::string out = year;
+    out.append(dateSeparator).append(TwoDigits(c.month)).append(dateSeparator).append(TwoDigits(c.day));
+    out.append(" ").append(TwoDigits(c.hour)).append(timeSeparator).append(TwoDigits(c.minute));
+    out.append(timeSeparator).append(TwoDigits(c.second));
+    return out;
+}
+
+// The header carries the UTC date, so a file begun on another UTC day is started afresh.
+std::string RunLog::TodaysStamp() { return FormatCompactDate(LocalToUtc(system_.Now(), system_.TimeZone(), true)); }
+
+void RunLog::StartLog(std::string& logFile) {
+    try {
+        const std::string stamp = TodaysStamp();
+        lines_.clear();
+        if (system_.FileExists(logFile)) {
+            lines_ = system_.LoadLines(logFile);
+            const std::string firstLine = lines_.empty() ? std::string() : lines_.front();
+            if (TrimBlanks(ExtractField(firstLine, 2, U':')) != stamp) lines_.clear();
+        }
+        lines_.push_back("Rigmeter : " + stamp);
+        lines_.emplace_back(kLogSeparatorLine);
+    } catch (const std::exception&) {
+        // An unusable file switches file writing off for this run; the lines stay in memory.
+        logFile.clear();
+    }
+}
+
+void RunLog::WriteLog(const std::string& logFile, std::string_view text) {
+    const std::string path = logFile;
+    try {
+        std::string line = FormatLogTimestamp(system_.Now(), system_.DateSeparator(), system_.TimeSeparator());
+        line.append("  ").append(text);
+        lines_.push_back(std::move(line));
+        Save(path);
+    } catch (const std::exception&) {
+        // A locked file, for instance: the line stays in memory and the next line saves again.
+    }
+}
+
+void RunLog::Save(const std::string& logFile) {
+    if (TrimBlanks(logFile).empty()) return;
+    system_.SaveLines(logFile, lines_);
+}
+
+}  // namespace rigmeter

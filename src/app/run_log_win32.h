@@ -1,0 +1,25 @@
+// The run log's view of this Windows: clock, time zone, regional separators and files.
+#pragma once
+
+#include "app/run_log.h"
+
+namespace rigmeter {
+
+class WindowsRunLogSystem final : public RunLogSystem {
+public:
+    double Now() override;
+    TimeZoneRules TimeZone() override;
+    std::string DateSeparator() override;
+    std::string TimeSeparator() override;
+    bool FileExists(const std::string& path) override;
+    std::vector<std::string> LoadLines(const std::string& path) override;
+    void SaveLines(const std::string& path, const std::vector<std::string>& lines) override;
+};
+
+// The lines of a text file's bytes: a byte-order mark picks UTF-8 or UTF-16 (either byte
+// order), otherwise the bytes are in the ANSI code page. Lines end at CR LF, LF or CR.
+std::vector<std::string> DecodeTextLines(std::string_view bytes);
+// The lines of a text, ended by CR LF, LF or CR.
+std::vector<std::string> SplitTextLines(std::string_view text);
+
+}  // namespace rigmeter

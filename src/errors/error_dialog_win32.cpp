@@ -1,0 +1,87 @@
+#include "errors/error_dialog.h"
+
+namespace rigmeter {
+
+std::unique_ptr<TfrmErrorDialog> frmErrorDialog;
+
+namespace {
+
+constexpr UINT kShownMessage = WM_APP + 1;
+
+HWND g_owner = nullptr;
+
+std::function<void(TfrmErrorDialog&)>& ShownHook() {
+    static std::function<void(TfrmErrorDialog&)> hook;
+    return hook;
+}
+
+// Trims blanks and control characters from both ends.
+std::string Trimmed(const std::string& text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
+    return text.substr(first, last - first);
+}
+
+RECT CentreArea(HWND owner) {
+    RECT area{};
+    if (owner && GetWindowRect(owner, &area)) return area;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+}  // namespace
+
+TfrmErrorDialog::TfrmErrorDialog(HWND owner)
+    : Form(FormArgs{"Error", {0, 0, 346, 136}, FormBorder::Dialog, false, false, owner}) {
+    SetName("frmErrorDialog");
+    SetColor(kColorButtonFace);
+    SetFont({"MS Sans Serif", -11, false, kColorWindowText});
+    btnSaveTrace = &Add<PushButton>("btnSaveTrace", Bounds{175, 101, 75, 25}, "Save trace");
+    btnOk = &Add<PushButton>("btnOk", Bounds{263, 101, 75, 25}, "OK");
+    lblErrorMsg = &Add<Label>("lblErrorMsg", LabelArgs{{63, 16, 270, 79}, "", false, true});
+    imgError = &Add<Picture>("imgError", Bounds{0, 8, 41, 35});
+    imgError->LoadFromResource(L"ERROR_SIGN");
+    TraceSaveDialog = {"", "QVZ", "Trace file (*.qvz)|*.qvz", "", true, true, true};
+    btnSaveTrace->onClick = [this] { btnSaveTraceClick(); };
+    btnOk->onClick = [this] { btnOkClick(); };
+    CenterOn(CentreArea(owner));
+}
+
+void TfrmErrorDialog::btnOkClick() { Close(); }
+
+// Writing the trace package belongs to the trace package's code; until it is there the dialog
+// stays open, as it does when a save is cancelled.
+void TfrmErrorDialog::btnSaveTraceClick() {}
+
+LRESULT TfrmErrorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The two buttons are the only ways out: the system's close command does nothing.
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) return 0;
+    if (message == kShownMessage) {
+        btnSaveTrace->SetFocus();  // first in the tab order
+        if (ShownHook()) ShownHook()(*this);
+        return 0;
+    }
+    return Form::HandleMessage(message, wParam, lParam);
+}
+
+void SetErrorDialogOwner(HWND owner) { g_owner = owner; }
+
+void SetErrorDialogShownHook(std::function<void(TfrmErrorDialog&)> hook) { ShownHook() = std::move(hook); }
+
+void ShowErrorDialog(const std::string& Message, const std::string& TraceFileName) {
+    if (Trimmed(Message).empty() || Trimmed(TraceFileName).empty()) return;
+    try {
+        frmErrorDialog = std::make_unique<TfrmErrorDialog>(g_owner);
+        TfrmErrorDialog& dialog = *frmErrorDialog;
+        dialog.lblErrorMsg->SetCaption(Message);
+        dialog.sTraceFileName = TraceFileName;
+        PostMessageW(dialog.Handle(), kShownMessage, 0, 0);
+        dialog.ShowModal();
+    } catch (const std::exception&) {
+        // The failure being reported matters more; the caller goes on as if it had been shown.
+    }
+}
+
+}  // namespace rigmeter

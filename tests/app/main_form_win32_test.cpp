@@ -1,0 +1,314 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "app/date_time.h"
+#include "app/main_form.h"
+#include "errors/error_dialog.h"
+#include "support/win32_text.h"
+#include "win32_test_support.h"
+
+namespace rigmeter {
+namespace {
+
+using testing::ClickAt;
+using testing::FakeUserInterface;
+using testing::OffsetIn;
+using testing::PixelAt;
+using testing::PumpUntil;
+
+const char kCloseOthers[] = "To measure the performance correctly, please close any other running applications";
+
+class MemoryLogSystem : public RunLogSystem {
+public:
+    std::vector<std::string> saved;
+    double Now() override { return EncodeDateTime({2024, 1, 15, 9, 5, 7, 0}); }
+    TimeZoneRules TimeZone() override { return {}; }
+    std::string DateSeparator() override { return "/"; }
+    std::string TimeSeparator() override { return ":"; }
+    bool FileExists(const std::string&) override { return false; }
+    std::vector<std::string> LoadLines(const std::string&) override { return {}; }
+    void SaveLines(const std::string&, const std::vector<std::string>& lines) override { saved = lines; }
+};
+
+// The main window with its start-up steps recorded; the settings file opens when told so.
+class RecordingForm : public TfrmSpeedTest {
+public:
+    using TfrmSpeedTest::TfrmSpeedTest;
+    std::vector<std::string> steps;
+    bool settingsOpen = false;
+    int clears = 0;
+
+    std::shared_ptr<TQvXMLBrowser> OpenSettingsFile(const std::string& fileName) override {
+        steps.push_back("open " + fileName.substr(fileName.find_last_of('\\') + 1));
+        if (settingsOpen) return nullptr;
+        return TfrmSpeedTest::OpenSettingsFile(fileName);
+    }
+    void ReadHardDiskSpaceRequirements() override { steps.push_back("ReadHardDiskSpaceRequirements"); }
+    void GetAndDisplayPCInfo() override {
+        steps.push_back("GetAndDisplayPCInfo");
+        cmbTintarelDrive->SetItems({{"C:", "120 GB free"}, {"D:", "80 GB free"}});
+        cmbTintarelDrive->SetItemIndex(1);
+        pgResult->SetActivePage(*tabAntiVirus);
+    }
+    void GetKeyValuesFromWindowsExperienceIndex() override { steps.push_back("GetKeyValues"); }
+    void DisplayAntiVirusInstallationInfo() override { steps.push_back("DisplayAntiVirus"); }
+    void ClearTestResult() override { ++clears; }
+};
+
+class MainForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = std::make_unique<RecordingForm>(ui, logSystem);
+        SetErrorDialogShownHook([this](TfrmErrorDialog& dialog) {
+            errorTexts.push_back(dialog.lblErrorMsg->Caption());
+            SendMessageW(dialog.btnOk->Handle(), BM_CLICK, 0, 0);
+        });
+    }
+    void TearDown() override {
+        SetErrorDialogShownHook(nullptr);
+        frmErrorDialog.reset();
+        form.reset();
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {  // a WM_QUIT left by a close
+        }
+    }
+    const std::vector<std::string>& LogLines() const { return form->Log().Lines(); }
+
+    FakeUserInterface ui;
+    MemoryLogSystem logSystem;
+    std::unique_ptr<RecordingForm> form;
+    std::vector<std::string> errorTexts;
+};
+
+TEST_F(MainForm, InformationMessageComesFirstAndNothingIsGatheredBeforeIt) {
+    form->settingsOpen = true;
+    bool visibleAtMessage = true;
+    std::vector<std::string> stepsAtMessage;
+    std::size_t logLinesAtMessage = 0;
+    ui.onMessage = [&](const MessageRequest&) {
+        visibleAtMessage = IsWindowVisible(form->Handle()) != FALSE;
+        stepsAtMessage = form->steps;
+        logLinesAtMessage = LogLines().size();
+        ASSERT_TRUE(form->stPCSpeedParameter && form->stWindowsListValue);
+        EXPECT_EQ(form->iFreshTintarelFreeSpaceReqd, 1);
+        EXPECT_EQ(form->iFreshDBFreeSpaceReqd, 7);
+        EXPECT_EQ(form->iUpgradeTintarelFreeSpaceReqd, 1);
+        EXPECT_EQ(form->iUpgradeDBFreeSpaceReqd, 2);
+    };
+    form->ShowMainWindow();
+
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, kCloseOthers);
+    EXPECT_EQ(ui.messages[0].title, "Information");
+    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(ui.messages[0].buttons, MessageButtons::Ok);
+    EXPECT_FALSE(visibleAtMessage);
+    EXPECT_TRUE(stepsAtMessage.empty());
+    EXPECT_EQ(logLinesAtMessage, 2u) << "only the log's header lines";
+    EXPECT_EQ(form->steps, (std::vector<std::string>{"open app_win32_test.pvs", "ReadHardDiskSpaceRequirements",
+                                                     "GetAndDisplayPCInfo", "GetKeyValues", "DisplayAntiVirus"}));
+    EXPECT_EQ(form->sOrgDrive, "D:");
+    EXPECT_EQ(form->pgResult->ActivePage(), form->tabSpeedResult);
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+    EXPECT_TRUE(errorTexts.empty());
+}
+
+TEST_F(MainForm, LogFileIsNamedByTheLocalDateInTheTemporaryFolder) {
+    form->settingsOpen = true;
+    form->ShowMainWindow();
+    const std::string& path = form->sPCToolLogFile;
+    EXPECT_TRUE(path.ends_with("\\Rigmeter20240115.log")) << path;
+    EXPECT_EQ(LogLines()[0].substr(0, 11), "Rigmeter : ");
+    EXPECT_EQ(LogLines()[1], "------------------Started----------------------");
+}
+
+TEST_F(MainForm, MissingSettingsFileIsLoggedAndShownInTheErrorDialog) {
+    form->ShowMainWindow();
+
+    EXPECT_EQ(form->steps, (std::vector<std::string>{"open app_win32_test.pvs"}));
+    const std::string& logged = LogLines().back();
+    const std::string prefix = "2024/01/15 09:05:07     Error in form show:Cannot open file \"";
+    EXPECT_EQ(logged.substr(0, prefix.size()), prefix);
+    const std::size_t nameEnd = logged.find("app_win32_test.pvs\". ");
+    ASSERT_NE(nameEnd, std::string::npos) << logged;
+    const std::string error = logged.substr(logged.find("Cannot open file"));
+    EXPECT_GT(logged.size(), nameEnd + std::string("app_win32_test.pvs\". ").size()) << "the system's reason";
+
+    ASSERT_EQ(errorTexts.size(), 1u);
+    EXPECT_EQ(errorTexts[0], "Could not load data. Error message is : : " + error +
+                                 "\r\nPlease generate the trace and send it to your support person/team to "
+                                 "resolve this");
+    EXPECT_EQ(frmErrorDialog->sTraceFileName, "Rigmeter");
+    EXPECT_TRUE(IsWindowVisible(form->Handle())) << "the window is shown after the failure";
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+TEST_F(MainForm, HasItsDesignedWindowHeaderTabsAndButtons) {
+    form->settingsOpen = true;
+    form->ShowMainWindow();
+    const HWND window = form->Handle();
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 671);
+    EXPECT_EQ(client.bottom, 550);
+    EXPECT_EQ(GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION, 0);
+    EXPECT_NE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+    EXPECT_EQ(form->Text(), "Test PC speed for Tintarel");
+
+    EXPECT_EQ(form->pnlFormHeader->GetBounds(), (Bounds{0, 0, 671, 41}));
+    EXPECT_EQ(form->pnlFormHeader->Caption(), "   Test PC speed for Tintarel");
+    EXPECT_EQ(PixelAt(form->pnlFormHeader->Handle(), 660, 3), RGB(88, 191, 150));
+    EXPECT_EQ(form->pnlFormHeader->GetFont(), (FontDesc{"Arial", -17, true, kColorWhite}));
+
+    EXPECT_EQ(form->pgResult->GetBounds(), (Bounds{0, 41, 671, 473}));
+    ASSERT_EQ(form->pgResult->PageCount(), 4);
+    EXPECT_EQ(form->pgResult->Page(0).Caption(), "      Speed test result      ");
+    EXPECT_EQ(form->pgResult->Page(1).Caption(), "      System information      ");
+    EXPECT_EQ(form->pgResult->Page(2).Caption(), "    Windows performance index    ");
+    EXPECT_EQ(form->pgResult->Page(3).Caption(), "Antivirus and spyware details");
+    EXPECT_EQ(form->pgResult->TabRect(form->pgResult->Page(0)).bottom, 30);
+
+    EXPECT_EQ(form->pnlButton->GetBounds(), (Bounds{0, 514, 671, 36}));
+    EXPECT_EQ(PixelAt(form->pnlButton->Handle(), 5, 5), RGB(255, 255, 255));
+    struct Expected {
+        Panel* button;
+        const char* caption;
+        Bounds bounds;
+    };
+    for (const Expected& e : {Expected{form->btnReport, "GENERATE REPORT", {310, 4, 105, 25}},
+                              Expected{form->btnTestSpeed, "TEST THE PC COMPATIBILITY", {423, 3, 148, 25}},
+                              Expected{form->btnClose, "CLOSE", {577, 4, 87, 25}}}) {
+        EXPECT_EQ(e.button->Caption(), e.caption);
+        EXPECT_EQ(e.button->GetBounds(), e.bounds) << e.caption;
+        const POINT at = OffsetIn(e.button->Handle(), window);
+        EXPECT_EQ(at.x, e.bounds.left) << e.caption;
+        EXPECT_EQ(at.y, 514 + e.bounds.top) << e.caption;
+        EXPECT_EQ(PixelAt(e.button->Handle(), 1, 1), RGB(80, 125, 191)) << e.caption;
+        EXPECT_NE(GetWindowLongPtrW(e.button->Handle(), GWL_STYLE) & WS_TABSTOP, 0) << e.caption;
+        EXPECT_EQ(e.button->GetFont(), (FontDesc{"Arial", -11, false, kColorWhite})) << e.caption;
+    }
+}
+
+TEST_F(MainForm, SpeedResultPageHoldsTheDesignedControls) {
+    form->settingsOpen = true;
+    form->ShowMainWindow();
+    EXPECT_EQ(form->shpSpeedTest->GetBounds(), (Bounds{11, 9, 646, 417}));
+    EXPECT_EQ(form->shpSpeedTest->PenColor(), 9879384u);
+    for (Picture* face : {form->imgOk, form->imgPoor, form->imgGood, form->imgNotOk, form->imgExcellent}) {
+        EXPECT_EQ(face->GetBounds(), (Bounds{570, 337, 84, 84}));
+        EXPECT_FALSE(face->Visible());
+        EXPECT_EQ(face->ImageWidth(), 84);
+        EXPECT_EQ(face->ImageHeight(), 84);
+    }
+    EXPECT_FALSE(form->pnlResult->Visible());
+    EXPECT_EQ(form->pnlResult->GetBounds(), (Bounds{19, 379, 529, 41}));
+    EXPECT_EQ(form->lblResult->GetBounds().width, 480);
+    EXPECT_EQ(form->pnlTopCombo->GetBounds(), (Bounds{44, 11, 581, 31}));
+    EXPECT_EQ(PixelAt(form->pnlTopCombo->Handle(), 2, 2), RGB(244, 246, 246));
+    EXPECT_EQ(form->lblTintarelDrive->Caption(), "Select drive where Tintarel will be installed");
+    EXPECT_EQ(form->cmbTintarelDrive->GetBounds(), (Bounds{282, 4, 121, 20}));
+    EXPECT_FALSE(form->memWriteFile->Visible());
+    EXPECT_EQ(form->memWriteFile->Lines().size(), 413u);
+    EXPECT_EQ(form->PCSaveDialog.defaultExtension, "XLSX");
+    EXPECT_EQ(form->PCSaveDialog.filter, "Excel (*.xlsx)|*.xlsx");
+}
+
+TEST_F(MainForm, CloseEndsTheProgramWithExitCodeZero) {
+    form->ShowMainWindow();
+    ClickAt(form->btnClose->Handle(), 10, 10);
+    EXPECT_EQ(RunMessageLoop(), 0);
+    EXPECT_EQ(LogLines().back(), "2024/01/15 09:05:07  Form close");
+    EXPECT_EQ(form->stPCSpeedParameter, nullptr);
+    EXPECT_EQ(form->stWindowsListName, nullptr);
+    EXPECT_FALSE(IsWindowVisible(form->Handle()));
+}
+
+TEST_F(MainForm, ReturnOnTheFocusedCloseButtonClosesToo) {
+    form->ShowMainWindow();
+    form->btnClose->SetFocus();
+    SendMessageW(form->btnClose->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(RunMessageLoop(), 0);
+}
+
+TEST_F(MainForm, ChoosingTheSameDriveOnlyLogsAndAnotherClearsTheResult) {
+    form->settingsOpen = true;
+    form->ShowMainWindow();
+    DropDownList& drives = *form->cmbTintarelDrive;
+    ASSERT_EQ(form->sOrgDrive, "D:");
+
+    drives.OpenList();
+    ASSERT_TRUE(PumpUntil([&] { return drives.IsListOpen(); }));
+    drives.CloseList();  // the same drive
+    EXPECT_EQ(form->clears, 0);
+    EXPECT_EQ(LogLines().back(), "2024/01/15 09:05:07  cmbTintarelDriveCloseUp");
+
+    drives.OpenList();
+    ASSERT_TRUE(PumpUntil([&] { return drives.IsListOpen(); }));
+    drives.SetItemIndex(0);
+    drives.CloseList();
+    EXPECT_EQ(form->clears, 1);
+    EXPECT_EQ(form->sOrgDrive, "C:");
+    EXPECT_EQ(drives.SelectedValue(), "120 GB free");
+}
+
+TEST_F(MainForm, ArrowKeysOpenTheDriveList) {
+    form->settingsOpen = true;
+    form->ShowMainWindow();
+    DropDownList& drives = *form->cmbTintarelDrive;
+    for (WPARAM key : {WPARAM{VK_RIGHT}, WPARAM{'C'}}) {
+        SendMessageW(drives.Handle(), WM_KEYDOWN, key, 0);
+        EXPECT_FALSE(drives.IsListOpen()) << key;
+    }
+    for (WPARAM key : {WPARAM{VK_DOWN}, WPARAM{VK_UP}}) {
+        SendMessageW(drives.Handle(), WM_KEYDOWN, key, 0);
+        EXPECT_TRUE(PumpUntil([&] { return drives.IsListOpen(); })) << key;
+        drives.CloseList();
+        EXPECT_FALSE(drives.IsListOpen());
+    }
+}
+
+TEST_F(MainForm, TabsCanBeHiddenAndShownAgain) {
+    form->settingsOpen = true;
+    form->ShowMainWindow();
+    PageControl& pages = *form->pgResult;
+    pages.SetActivePage(*form->tabPerfIndex);
+    pages.SetTabVisible(*form->tabPerfIndex, false);
+    EXPECT_NE(pages.ActivePage(), form->tabPerfIndex);
+    const RECT hidden = pages.TabRect(*form->tabPerfIndex);
+    EXPECT_EQ(hidden.right - hidden.left, 0);
+    pages.SetTabVisible(*form->tabPerfIndex, true);
+    const RECT tab = pages.TabRect(*form->tabPerfIndex);
+    ClickAt(pages.Handle(), tab.left + 5, 10);
+    EXPECT_EQ(pages.ActivePage(), form->tabPerfIndex);
+    EXPECT_TRUE(IsWindowVisible(form->pnlWindowsPerfIndex->Handle()));
+    EXPECT_FALSE(IsWindowVisible(form->pnlDisplayInfo->Handle()));
+}
+
+}  // namespace
+}  // namespace rigmeter
+
+namespace rigmeter {
+namespace {
+
+// The disk test writes the filler text; its size matters, its wording does not.
+TEST(FillerText, HasTheShapeTheDiskTestExpects) {
+    const std::vector<std::string> lines = FillerTextLines();
+    ASSERT_EQ(lines.size(), 413u);
+    std::wstring text;
+    for (const std::string& line : lines) text += Wide(line);
+    EXPECT_EQ(text.size(), 12075u);
+    std::wstring outside;
+    for (wchar_t ch : text)
+        if (ch > 127) outside.push_back(ch);
+    EXPECT_EQ(outside.size(), 28u);
+    BOOL lost = FALSE;
+    WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, outside.c_str(), static_cast<int>(outside.size()), nullptr, 0,
+                        nullptr, &lost);
+    EXPECT_FALSE(lost) << "every character fits the Western code page";
+}
+
+}  // namespace
+}  // namespace rigmeter

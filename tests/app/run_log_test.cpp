@@ -1,0 +1,178 @@
+#include "app/run_log.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+
+#include "app/date_time.h"
+
+namespace rigmeter {
+namespace {
+
+const TimeZoneRules kBerlin{-60, 0, -60, {0, 10, 0, 5, 3, 0, 0}, {0, 3, 0, 5, 2, 0, 0}};
+const std::string kPath = "C:\\Temp\\Rigmeter20240115.log";
+
+// Files in memory; a file can be made unreadable or locked against writing.
+class FakeLogSystem : public RunLogSystem {
+public:
+    double now = EncodeDateTime({2024, 1, 15, 9, 5, 7, 0});
+    TimeZoneRules zone = kBerlin;
+    std::string dateSeparator = "/";
+    std::string timeSeparator = ":";
+    std::map<std::string, std::vector<std::string>> files;
+    bool unreadable = false;
+    bool locked = false;
+    int saves = 0;
+
+    double Now() override { return now; }
+    TimeZoneRules TimeZone() override { return zone; }
+    std::string DateSeparator() override { return dateSeparator; }
+    std::string TimeSeparator() override { return timeSeparator; }
+    bool FileExists(const std::string& path) override { return files.count(path) != 0; }
+    std::vector<std::string> LoadLines(const std::string& path) override {
+        if (unreadable) throw std::runtime_error("Cannot open file");
+        return files.at(path);
+    }
+    void SaveLines(const std::string& path, const std::vector<std::string>& lines) override {
+        if (locked) throw std::runtime_error("The process cannot access the file");
+        files[path] = lines;
+        ++saves;
+    }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST(RunLog, FirstRunOfTheDayWritesHeaderSeparatorAndEntries) {
+    FakeLogSystem system;
+    RunLog log(system);
+    std::string path = kPath;
+    log.StartLog(path);
+    EXPECT_EQ(system.saves, 0) << "StartLog does not write the file";
+    log.WriteLog(path, "GetAndDisplayPCInfo");
+    log.WriteLog(path, "   OS is :Windows 10 ");
+    EXPECT_EQ(system.files[kPath],
+              (Lines{"Rigmeter : 20240115", "------------------Started----------------------",
+                     "2024/01/15 09:05:07  GetAndDisplayPCInfo", "2024/01/15 09:05:07     OS is :Windows 10 "}));
+}
+
+TEST(RunLog, SecondRunOfTheSameDayAppends) {
+    FakeLogSystem system;
+    system.files[kPath] = {"Rigmeter : 20240115", "------------------Started----------------------",
+                           "2024/01/15 08:00:00  Form close"};
+    RunLog log(system);
+    std::string path = kPath;
+    log.StartLog(path);
+    log.WriteLog(path, "next");
+    EXPECT_EQ(system.files[kPath],
+              (Lines{"Rigmeter : 20240115", "------------------Started----------------------",
+                     "2024/01/15 08:00:00  Form close", "Rigmeter : 20240115",
+                     "------------------Started----------------------", "2024/01/15 09:05:07  next"}));
+}
+
+struct StaleCase {
+    const char* name;
+    Lines existing;
+};
+
+class RunLogStaleFirstLine : public ::testing::TestWithParam<StaleCase> {};
+
+TEST_P(RunLogStaleFirstLine, StartsTheFileAfresh) {
+    FakeLogSystem system;
+    system.files[kPath] = GetParam().existing;
+    RunLog log(system);
+    std::string path = kPath;
+    log.StartLog(path);
+    log.WriteLog(path, "FormShow");
+    EXPECT_EQ(system.files[kPath], (Lines{"Rigmeter : 20240115", "------------------Started----------------------",
+                                          "2024/01/15 09:05:07  FormShow"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstLines,
+                         RunLogStaleFirstLine,
+                         ::testing::Values(StaleCase{"OtherDate", {"Rigmeter : 20240114", "old"}},
+                                           StaleCase{"EmptyFile", {}},
+                                           StaleCase{"EmptyFirstLine", {"", "old"}},
+                                           StaleCase{"NoColon", {"Rigmeter 20240115", "old"}},
+                                           StaleCase{"CaseMatters", {"Rigmeter : 2024011x", "old"}}),
+                         [](const ::testing::TestParamInfo<StaleCase>& info) { return std::string(info.param.name); });
+
+TEST(RunLog, StampIsTakenBetweenFirstAndSecondColonAndTrimmed) {
+    FakeLogSystem system;
+    system.files[kPath] = {"Rigmeter :  20240115 : extra", "old"};
+    RunLog log(system);
+    std::string path = kPath;
+    log.StartLog(path);
+    EXPECT_EQ(log.Lines().front(), "Rigmeter :  20240115 : extra");
+    EXPECT_EQ(log.Lines().size(), 4u);
+}
+
+TEST(RunLog, HeaderCarriesTheUtcDate) {
+    FakeLogSystem system;
+    system.now = EncodeDateTime({2024, 1, 1, 0, 30, 0, 0});  // 31 December 23:30 in UTC
+    RunLog log(system);
+    std::string path = kPath;
+    log.StartLog(path);
+    EXPECT_EQ(log.Lines().front(), "Rigmeter : 20231231");
+}
+
+TEST(RunLog, UnreadableFileSwitchesFileWritingOff) {
+    FakeLogSystem system;
+    system.files[kPath] = {"Rigmeter : 20240115"};
+    system.unreadable = true;
+    RunLog log(system);
+    std::string path = kPath;
+    log.StartLog(path);
+    EXPECT_EQ(path, "");
+    EXPECT_TRUE(log.Lines().empty()) << "the header lines are missing after the failure";
+    log.WriteLog(path, "kept in memory");
+    EXPECT_EQ(system.saves, 0);
+    EXPECT_EQ(log.Lines(), (Lines{"2024/01/15 09:05:07  kept in memory"}));
+}
+
+TEST(RunLog, LockedFileIsCaughtUpAtTheNextLine) {
+    FakeLogSystem system;
+    RunLog log(system);
+    std::string path = kPath;
+    log.StartLog(path);
+    system.locked = true;
+    log.WriteLog(path, "one");
+    EXPECT_EQ(system.files.count(kPath), 0u);
+    system.locked = false;
+    log.WriteLog(path, "two");
+    EXPECT_EQ(system.files[kPath].size(), 4u);
+    EXPECT_EQ(system.files[kPath][2], "2024/01/15 09:05:07  one");
+}
+
+TEST(RunLog, BlankPathKeepsLinesInMemory) {
+    FakeLogSystem system;
+    RunLog log(system);
+    std::string path = "   ";
+    log.StartLog(path);
+    log.WriteLog(path, "x");
+    EXPECT_EQ(system.saves, 0);
+    EXPECT_EQ(log.Lines().size(), 3u);
+}
+
+struct StampCase {
+    const char* dateSeparator;
+    const char* timeSeparator;
+    CivilDateTime local;
+    const char* expected;
+};
+
+class LogTimestampTable : public ::testing::TestWithParam<StampCase> {};
+
+TEST_P(LogTimestampTable, UsesTheRegionalSeparators) {
+    const StampCase& c = GetParam();
+    EXPECT_EQ(FormatLogTimestamp(EncodeDateTime(c.local), c.dateSeparator, c.timeSeparator), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators,
+                         LogTimestampTable,
+                         ::testing::Values(StampCase{"/", ":", {2024, 1, 5, 7, 8, 9, 0}, "2024/01/05 07:08:09"},
+                                           StampCase{".", ":", {2024, 12, 31, 23, 59, 59, 0}, "2024.12.31 23:59:59"},
+                                           StampCase{"-", ".", {2024, 6, 1, 0, 0, 0, 0}, "2024-06-01 00.00.00"}));
+
+}  // namespace
+}  // namespace rigmeter

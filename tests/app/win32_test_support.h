@@ -1,0 +1,45 @@
+// Helpers for tests that drive the real windows under Wine: a user interface that answers
+// instead of a person, message pumping with a deadline, and reading back the screen.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/control.h"
+#include "ui/user_interface.h"
+
+namespace rigmeter::testing {
+
+// Records every request and answers it; `onMessage` runs while the message "is shown".
+class FakeUserInterface : public UserInterface {
+public:
+    std::vector<MessageRequest> messages;
+    std::function<void(const MessageRequest&)> onMessage;
+    MessageAnswer answer = MessageAnswer::Ok;
+    std::vector<ScreenCursor> cursors;
+
+    MessageAnswer ShowMessage(const MessageRequest& request) override;
+    std::optional<std::string> AskSaveFileName(const SaveFileRequest& request) override;
+    ScreenCursor SetScreenCursor(ScreenCursor cursor) override;
+
+private:
+    ScreenCursor current_ = ScreenCursor::Default;
+};
+
+// Dispatches window messages until the condition holds or five seconds have passed.
+bool PumpUntil(const std::function<bool()>& condition);
+// Dispatches what is waiting, and the paint messages it causes.
+void PumpPending();
+
+// The colour on the screen at a point of a window's client area, after it has painted.
+COLORREF PixelAt(HWND window, int x, int y);
+// A window's client-area origin relative to another window's client area.
+POINT OffsetIn(HWND window, HWND ancestor);
+
+// A mouse click at a point of a window's client area, as the system would deliver it.
+void ClickAt(HWND window, int x, int y);
+
+}  // namespace rigmeter::testing

@@ -1,0 +1,120 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "errors/error_dialog.h"
+#include "win32_test_support.h"
+
+namespace rigmeter {
+namespace {
+
+using testing::OffsetIn;
+
+class ErrorDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        owner = std::make_unique<Form>(FormArgs{"owner", {100, 100, 671, 550}});
+        owner->Show();
+        SetErrorDialogOwner(owner->Handle());
+    }
+    void TearDown() override {
+        SetErrorDialogShownHook(nullptr);
+        SetErrorDialogOwner(nullptr);
+        frmErrorDialog.reset();
+    }
+    // Records each dialog as it is shown, then runs `action` on it (closing it with OK by default).
+    void Watch(std::function<void(TfrmErrorDialog&)> action = nullptr) {
+        SetErrorDialogShownHook([this, action](TfrmErrorDialog& dialog) {
+            shown.push_back(&dialog);
+            captions.push_back(dialog.lblErrorMsg->Caption());
+            ownerEnabledWhileShown = IsWindowEnabled(owner->Handle()) != FALSE;
+            if (action) action(dialog);
+            SendMessageW(dialog.btnOk->Handle(), BM_CLICK, 0, 0);
+        });
+    }
+
+    std::unique_ptr<Form> owner;
+    std::vector<TfrmErrorDialog*> shown;
+    std::vector<std::string> captions;
+    bool ownerEnabledWhileShown = true;
+};
+
+TEST_F(ErrorDialog, BlankMessageOrTraceNameShowsNothing) {
+    Watch();
+    ShowErrorDialog(" \r\n\t ", "Rigmeter");
+    ShowErrorDialog("Something failed", "  ");
+    ShowErrorDialog("", "");
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(ErrorDialog, ShowsTheMessageUntrimmedAndKeepsTheOwnerWaiting) {
+    Watch();
+    ShowErrorDialog("  Could not load data. Error message is : : boom  ", "Rigmeter");
+    ASSERT_EQ(captions.size(), 1u);
+    EXPECT_EQ(captions[0], "  Could not load data. Error message is : : boom  ");
+    EXPECT_EQ(frmErrorDialog->sTraceFileName, "Rigmeter");
+    EXPECT_FALSE(ownerEnabledWhileShown);
+    EXPECT_TRUE(IsWindowEnabled(owner->Handle())) << "the owner gets its input back";
+    EXPECT_FALSE(IsWindowVisible(frmErrorDialog->Handle()));
+}
+
+TEST_F(ErrorDialog, HasTheDesignedLayoutCentredOnTheOwner) {
+    Watch([this](TfrmErrorDialog& dialog) {
+        const HWND window = dialog.Handle();
+        RECT client;
+        GetClientRect(window, &client);
+        EXPECT_EQ(client.right, 346);
+        EXPECT_EQ(client.bottom, 136);
+        EXPECT_EQ(dialog.Text(), "Error");
+        EXPECT_EQ(GetWindowLongPtrW(window, GWL_STYLE) & WS_SYSMENU, 0) << "no close box";
+        EXPECT_EQ(dialog.btnSaveTrace->Text(), "Save trace");
+        EXPECT_EQ(dialog.btnOk->Text(), "OK");
+        EXPECT_EQ(dialog.btnSaveTrace->GetBounds(), (Bounds{175, 101, 75, 25}));
+        EXPECT_EQ(dialog.btnOk->GetBounds(), (Bounds{263, 101, 75, 25}));
+        EXPECT_EQ(OffsetIn(dialog.btnOk->Handle(), window).x, 263);
+        EXPECT_EQ(GetFocus(), dialog.btnSaveTrace->Handle()) << "first in the tab order";
+        EXPECT_EQ(dialog.lblErrorMsg->GetBounds(), (Bounds{63, 16, 270, 79}));
+        EXPECT_EQ(dialog.imgError->GetBounds(), (Bounds{0, 8, 41, 35}));
+        EXPECT_EQ(dialog.imgError->ImageWidth(), 37);
+        EXPECT_EQ(dialog.TraceSaveDialog.defaultExtension, "QVZ");
+        EXPECT_EQ(dialog.TraceSaveDialog.filter, "Trace file (*.qvz)|*.qvz");
+        RECT ownerArea;
+        RECT dialogArea;
+        GetWindowRect(owner->Handle(), &ownerArea);
+        GetWindowRect(window, &dialogArea);
+        EXPECT_LE(std::abs((ownerArea.left + ownerArea.right) - (dialogArea.left + dialogArea.right)), 2);
+        EXPECT_LE(std::abs((ownerArea.top + ownerArea.bottom) - (dialogArea.top + dialogArea.bottom)), 2);
+    });
+    ShowErrorDialog("message", "Rigmeter");
+    EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(ErrorDialog, LongTextIsCutAtTheLabelsHeight) {
+    Watch();
+    std::string longText;
+    for (int i = 0; i < 40; ++i) longText += "A rather long line of error text. ";
+    ShowErrorDialog(longText, "Rigmeter");
+    EXPECT_EQ(frmErrorDialog->lblErrorMsg->GetBounds().height, 79);
+}
+
+TEST_F(ErrorDialog, EachFailureOpensAFreshDialog) {
+    Watch();
+    ShowErrorDialog("first", "Rigmeter");
+    ShowErrorDialog("second", "Rigmeter");
+    EXPECT_EQ(captions, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(ErrorDialog, SaveTraceAloneDoesNotCloseAndTheCloseCommandIsIgnored) {
+    bool stillOpen = false;
+    Watch([&](TfrmErrorDialog& dialog) {
+        SendMessageW(dialog.btnSaveTrace->Handle(), BM_CLICK, 0, 0);
+        SendMessageW(dialog.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        stillOpen = IsWindowVisible(dialog.Handle()) && dialog.IsModalRunning();
+    });
+    ShowErrorDialog("message", "Rigmeter");
+    EXPECT_TRUE(stillOpen);
+    EXPECT_FALSE(frmErrorDialog->IsModalRunning());
+}
+
+}  // namespace
+}  // namespace rigmeter
