@@ -17,34 +17,50 @@ constexpr long kExponentCap = 100000;
 // ---------------------------------------------------------------------------------------------
 // Arithmetic faults
 
-[[noreturn]] void SyntaxError() { throw ECalculate("Syntax error."); }
+// The errors are raised out of line: inlined into the recursive routines, their message
+// temporaries would enlarge every stack frame of a deeply nested formula.
+template <class E>
+[[noreturn, gnu::noinline, gnu::cold]] void Raise(const char* message) {
+    throw E(message);
+}
+
+[[noreturn]] void SyntaxError() { Raise<ECalculate>("Syntax error."); }
+[[noreturn]] void InvalidOperation() { Raise<EInvalidOp>("Invalid floating point operation"); }
+[[noreturn]] void ZeroDivide() { Raise<EZeroDivide>("Floating point division by zero"); }
+
+[[noreturn, gnu::noinline, gnu::cold]] void UnknownName(const std::string& name) {
+    throw ECalculate("Unknown function or variable \"" + name + "\".");
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void TooDeep() {
+    throw ECalculate("Formula nested deeper than " + std::to_string(kMaxCalcDepth) + " levels.");
+}
 
 // Every value the evaluator keeps passes through here: it never carries an infinity or NaN on.
 double Checked(double value) {
-    if (std::isnan(value)) throw EInvalidOp("Invalid floating point operation");
-    if (std::isinf(value)) throw EOverflow("Floating point overflow");
+    if (std::isnan(value)) InvalidOperation();
+    if (std::isinf(value)) Raise<EOverflow>("Floating point overflow");
     return value;
 }
 
 double Divide(double x, double y) {
     if (y == 0) {
-        if (x == 0) throw EInvalidOp("Invalid floating point operation");
-        throw EZeroDivide("Floating point division by zero");
+        if (x == 0) InvalidOperation();
+        ZeroDivide();
     }
     return Checked(x / y);
 }
 
 double Ln(double x) {
-    if (x == 0) throw EZeroDivide("Floating point division by zero");
-    if (x < 0) throw EInvalidOp("Invalid floating point operation");
+    if (x == 0) ZeroDivide();
+    if (x < 0) InvalidOperation();
     return std::log(x);
 }
 
 // Toward zero to a 64-bit integer; a value outside that range is a fault.
 std::int64_t Cut(double value) {
     const double whole = std::trunc(value);
-    if (!(whole >= -9223372036854775808.0 && whole < 9223372036854775808.0))
-        throw EInvalidOp("Invalid floating point operation");
+    if (!(whole >= -9223372036854775808.0 && whole < 9223372036854775808.0)) InvalidOperation();
     return static_cast<std::int64_t>(whole);
 }
 
@@ -118,7 +134,8 @@ public:
     double Number() const { return number_; }
     const std::string& Name() const { return name_; }
 
-    void Next() {
+    // Kept out of line so that the parser's recursive frames stay small.
+    [[gnu::noinline]] void Next() {
         while (pos_ < text_.size() && static_cast<unsigned char>(text_[pos_]) <= 32) ++pos_;
         if (pos_ >= text_.size()) {
             kind_ = Token::End;
@@ -280,7 +297,9 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Grammar
 
-// Recursive descent, one routine per level from the loosest binding to the tightest.
+// Recursive descent, one routine per level from the loosest binding to the tightest. The
+// routines of one nesting level are kept out of line: inlined into each other they would
+// share one large frame per level and halve the nesting the stack can hold.
 class Evaluator {
 public:
     Evaluator(std::string_view text, const CalcResolver& resolver) : tokens_(text), resolver_(resolver) {}
@@ -299,7 +318,7 @@ public:
 
 private:
     // Bitwise or, exclusive or and and, all at one level, on operands cut to 64-bit integers.
-    double Expression() {
+    [[gnu::noinline]] double Expression() {
         double left = Comparison();
         for (;;) {
             const Token op = tokens_.Kind();
@@ -335,7 +354,7 @@ private:
     }
 
     // 1 when the comparison holds, otherwise 0.
-    double Comparison() {
+    [[gnu::noinline]] double Comparison() {
         double left = Additive();
         while (IsComparison(tokens_.Kind())) {
             const Token op = tokens_.Kind();
@@ -345,7 +364,7 @@ private:
         return left;
     }
 
-    double Additive() {
+    [[gnu::noinline]] double Additive() {
         double left = Multiplicative();
         for (;;) {
             const Token op = tokens_.Kind();
@@ -373,11 +392,11 @@ private:
     static double Remainder(double x, double y) {
         const std::int64_t a = Cut(x);
         const std::int64_t b = Cut(y);
-        if (b == 0) throw EDivByZero("Division by zero");
+        if (b == 0) Raise<EDivByZero>("Division by zero");
         return b == -1 ? 0.0 : static_cast<double>(a % b);  // INT64_MIN % -1 would trap
     }
 
-    double Multiplicative() {
+    [[gnu::noinline]] double Multiplicative() {
         double left = Unary();
         for (;;) {
             const Token op = tokens_.Kind();
@@ -389,16 +408,15 @@ private:
     }
 
     // Every nested expression passes through here, so this is where the nesting is counted.
-    double Unary() {
-        if (depth_ >= kMaxCalcDepth)
-            throw ECalculate("Formula nested deeper than " + std::to_string(kMaxCalcDepth) + " levels.");
+    [[gnu::noinline]] double Unary() {
+        if (depth_ >= kMaxCalcDepth) TooDeep();
         ++depth_;
         const double value = UnaryBody();
         --depth_;
         return value;
     }
 
-    double UnaryBody() {
+    [[gnu::noinline]] double UnaryBody() {
         const Token op = tokens_.Kind();
         if (op != Token::Invert && op != Token::Not && op != Token::Plus && op != Token::Minus) return Power();
         tokens_.Next();
@@ -416,7 +434,7 @@ private:
     }
 
     // base ** exponent with a primary as exponent; only one "**" in a row.
-    double Power() {
+    [[gnu::noinline]] double Power() {
         const double base = Primary();
         if (tokens_.Kind() != Token::Power) return base;
         tokens_.Next();
@@ -426,7 +444,7 @@ private:
         return Checked(std::exp(Ln(base) * exponent));
     }
 
-    double Primary() {
+    [[gnu::noinline]] double Primary() {
         switch (tokens_.Kind()) {
             case Token::Number: {
                 const double value = tokens_.Number();
@@ -440,12 +458,12 @@ private:
             case Token::Name:
                 return NameUse();
             default:
-                throw ECalculate("Syntax error.");
+                SyntaxError();
         }
     }
 
     // An expression and the ")" that must follow it.
-    double ClosedExpression() {
+    [[gnu::noinline]] double ClosedExpression() {
         const double value = Expression();
         if (tokens_.Kind() != Token::RightParen) SyntaxError();
         tokens_.Next();
@@ -453,7 +471,7 @@ private:
     }
 
     // name "(" argument ")", name "=" expression, or a variable.
-    double NameUse() {
+    [[gnu::noinline]] double NameUse() {
         const std::string name = tokens_.Name();
         tokens_.Next();
         if (tokens_.Kind() == Token::LeftParen) {
@@ -470,7 +488,7 @@ private:
     }
 
     double Resolve(CalcNameKind kind, const std::string& name, double value) {
-        if (!resolver_(kind, name, value)) throw ECalculate("Unknown function or variable \"" + name + "\".");
+        if (!resolver_(kind, name, value)) UnknownName(name);
         return Checked(value);
     }
 
