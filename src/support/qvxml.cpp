@@ -650,7 +650,7 @@ private:
                 WriteElement(node, level, pretty);
                 break;
             case xmlndText:
-                WriteEscaped(node.Data(), false);
+                WriteText(node.Data());
                 break;
             case xmlndCData:
                 out_ += "<![CDATA[" + node.Data() + "]]>";
@@ -693,6 +693,14 @@ private:
         for (; content != nullptr; content = content->Next()) WriteNode(*content, level + 1, block);
         Indent(level, block);
         out_ += "</" + element.Data() + ">";
+    }
+
+    // The reader makes no node of white space only, so such a text is written as references.
+    void WriteText(std::string_view text) {
+        const bool blank =
+            std::all_of(text.begin(), text.end(), [](char c) { return IsXmlBlank(static_cast<unsigned char>(c)); });
+        if (!blank) return WriteEscaped(text, false);
+        for (const char c : text) out_ += "&#" + std::to_string(static_cast<int>(c)) + ";";
     }
 
     // The five markup characters as references; in attribute values also tab, line feed and

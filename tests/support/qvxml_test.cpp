@@ -718,6 +718,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "<?pi =x?><!DOCTYPE a [<!x <y>>]><a b=\"&#9;\n&lt;&quot;'\"> t&amp;\r\n<c/> u </a><d/>",
                         "<a>\xF0\x9F\x98\x80\xC3\xA9&#1;<![CDATA[]]]]><!-- - -->&#55357;</a>",
                         "<a x=\"\"><b><c><d>deep</d></c></b></a>",
+                        "<a>&#32;<b/>&#9;&#10;&#13;</a>",
                         "<?xml ?>     "),
         testing::Bool(),
         testing::Bool(),
