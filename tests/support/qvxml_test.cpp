@@ -190,7 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"utf8_text", "<a x=\"\xC3\xA9\">\xE2\x82\xAC</a>",
                  "Element(a)[Attribute(x)[AttrData(\xC3\xA9)] Text(\xE2\x82\xAC)]"},
         TreeCase{"invalid_utf8_is_replaced", "<a>\xFF</a><!--\xC3-->",
-                 "Element(a)[Text(\xEF\xBF\xBD)] Comment(\xEF\xBF\xBD)"}));
+                 "Element(a)[Text(\xEF\xBF\xBD)] Comment(\xEF\xBF\xBD)"},
+        TreeCase{"overlong_forms_are_no_ascii", "<?pi \xC0\xBF?><a>\xC0\xBC</a>",
+                 "ProcInst(pi)[PIData(\xEF\xBF\xBD\xEF\xBF\xBD)] Element(a)[Text(\xEF\xBF\xBD\xEF\xBF\xBD)]"}));
 
 INSTANTIATE_TEST_SUITE_P(EndOfInput,
                          QvXMLTreeTest,
@@ -719,6 +721,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "<a>\xF0\x9F\x98\x80\xC3\xA9&#1;<![CDATA[]]]]><!-- - -->&#55357;</a>",
                         "<a x=\"\"><b><c><d>deep</d></c></b></a>",
                         "<a>&#32;<b/>&#9;&#10;&#13;</a>",
+                        "<?pi a\xC0\xBF b?><a x=\"\xC0\xA2\">\xC0\xBC/<!--\xE0\x80\xAD-->\xC0\xBC</a>",
                         "<?xml ?>     "),
         testing::Bool(),
         testing::Bool(),
