@@ -52,6 +52,47 @@ class EDivByZero : public Exception {
 class EFCreateError : public Exception {
     using Exception::Exception;
 };
+class EFOpenError : public Exception {
+    using Exception::Exception;
+};
+class EReadError : public Exception {
+    using Exception::Exception;
+};
+class EWriteError : public Exception {
+    using Exception::Exception;
+};
+
+// Floating-point faults. The program checks its own arithmetic for them (C++ does not trap),
+// so a division by zero or an overflow never travels on as an infinity or NaN.
+class EMathError : public Exception {
+    using Exception::Exception;
+};
+class EZeroDivide : public EMathError {
+    using EMathError::EMathError;
+};
+class EInvalidOp : public EMathError {
+    using EMathError::EMathError;
+};
+class EOverflow : public EMathError {
+    using EMathError::EMathError;
+};
+
+// Errors of the XML document reader (support/qvxml.h). TXML_EOF_Exception never leaves the
+// reader: the end of the input ends a reading successfully.
+class TXML_NotWellFormed_Exception : public Exception {
+    using Exception::Exception;
+};
+class TXML_EOF_Exception : public Exception {
+    using Exception::Exception;
+};
+class TXML_Unspecified_Exception : public Exception {
+    using Exception::Exception;
+};
+
+// An error in the text of a formula (calc/calc.h).
+class ECalculate : public Exception {
+    using Exception::Exception;
+};
 
 // The support library's I/O error: which routine failed, doing what, on which object.
 class EqvInOutError : public EInOutError {

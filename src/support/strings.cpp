@@ -319,6 +319,10 @@ std::u32string Utf8ToCodePoints(std::string_view text) {
             valid = (next & 0xC0) == 0x80;
             ch = (ch << 6) | (next & 0x3F);
         }
+        // Overlong forms would let a sequence stand for an ASCII character such as "<" or "?";
+        // they, encoded surrogates and values beyond U+10FFFF are invalid too.
+        static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+        if (valid && extra > 0) valid = ch >= kSmallest[extra] && ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF);
         if (!valid) {
             out.push_back(0xFFFD);  // a stray byte stands for one replacement character
             ++i;

@@ -280,5 +280,35 @@ TEST(Utf8, DecodesAndEncodesEveryLength) {
               (std::u32string{0xFFFD, U'a', 0xFFFD}));
 }
 
+struct InvalidUtf8Case {
+    const char* name;
+    const char* text;
+};
+
+void PrintTo(const InvalidUtf8Case& c, std::ostream* os) { *os << c.name; }
+
+class Utf8InvalidTest : public testing::TestWithParam<InvalidUtf8Case> {};
+
+// Every byte of an invalid sequence stands for one replacement character, so no invalid
+// sequence can turn into an ASCII character.
+TEST_P(Utf8InvalidTest, ReplacesEachByte) {
+    const std::string text = GetParam().text;
+    EXPECT_EQ(Utf8ToCodePoints(text), std::u32string(text.size(), 0xFFFD));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         Utf8InvalidTest,
+                         testing::Values(InvalidUtf8Case{"overlong_question_mark", "\xC0\xBF"},
+                                         InvalidUtf8Case{"overlong_less_than", "\xC0\xBC"},
+                                         InvalidUtf8Case{"overlong_three_bytes", "\xE0\x80\xBC"},
+                                         InvalidUtf8Case{"overlong_four_bytes", "\xF0\x80\x80\xBC"},
+                                         InvalidUtf8Case{"encoded_surrogate", "\xED\xA0\x80"},
+                                         InvalidUtf8Case{"beyond_10FFFF", "\xF4\x90\x80\x80"}));
+
+TEST(Utf8, DecodesTheLimitsOfEachLength) {
+    EXPECT_EQ(Utf8ToCodePoints("\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"),
+              (std::u32string{0x80, 0x7FF, 0x800, 0xD7FF, 0xE000, 0x10000, 0x10FFFF}));
+}
+
 }  // namespace
 }  // namespace rigmeter
