@@ -2,6 +2,7 @@
 
 #include "app/settings_file.h"
 #include "support/errors.h"
+#include "support/qvxml.h"
 #include "support/win32_text.h"
 
 namespace rigmeter {
@@ -40,10 +41,10 @@ void CheckReadable(const std::string& fileName) {
 
 std::shared_ptr<TQvXMLBrowser> OpenSettingsDocument(const std::string& fileName) {
     CheckReadable(fileName);
-    // The one place where the settings document is read: create the XML document browser,
-    // switch its ignore-case look-ups on and open the file with it. The browser is not part of
-    // this build yet, so an existing file cannot be read either.
-    throw Exception("Cannot read \"" + fileName + "\": the XML document reader is not part of this build");
+    auto document = std::make_shared<TQvXMLBrowser>();
+    document->FIgnoreCase = true;  // element and attribute names match in any case
+    document->XMLFileOpen(fileName);
+    return document;
 }
 
 }  // namespace rigmeter
