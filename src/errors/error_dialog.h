@@ -43,6 +43,11 @@ void SetErrorDialogOwner(HWND owner);
 // closed. Shows nothing when either argument is blank. Never raises.
 void ShowErrorDialog(const std::string& Message, const std::string& TraceFileName);
 
+// What the dialogs ask of the person at the screen (save-file dialog, message boxes, cursor);
+// the main window hands in its own. Borrowed; null means the system's own dialogs.
+void SetErrorDialogUserInterface(UserInterface* ui);
+UserInterface& ErrorDialogUserInterface();
+
 // Runs once each dialog is on the screen, inside its modal loop (lets tests read and close it).
 void SetErrorDialogShownHook(std::function<void(TfrmErrorDialog&)> hook);
 

@@ -1,5 +1,8 @@
 #include "errors/error_dialog.h"
 
+#include "errors/save_trace.h"
+#include "ui/user_interface_win32.h"
+
 namespace rigmeter {
 
 std::unique_ptr<TfrmErrorDialog> frmErrorDialog;
@@ -9,6 +12,7 @@ namespace {
 constexpr UINT kShownMessage = WM_APP + 1;
 
 HWND g_owner = nullptr;
+UserInterface* g_ui = nullptr;
 
 std::function<void(TfrmErrorDialog&)>& ShownHook() {
     static std::function<void(TfrmErrorDialog&)> hook;
@@ -51,9 +55,11 @@ TfrmErrorDialog::TfrmErrorDialog(HWND owner)
 
 void TfrmErrorDialog::btnOkClick() { Close(); }
 
-// Writing the trace package belongs to the trace package's code; until it is there the dialog
-// stays open, as it does when a save is cancelled.
-void TfrmErrorDialog::btnSaveTraceClick() {}
+// Writes the trace package; the dialog closes once it is saved and stays open when the user
+// cancels or the package cannot be written.
+void TfrmErrorDialog::btnSaveTraceClick() {
+    if (SaveTracePackage(ErrorDialogUserInterface(), TraceSaveDialog, sTraceFileName)) Close();
+}
 
 LRESULT TfrmErrorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // The two buttons are the only ways out: the system's close command does nothing.
@@ -67,6 +73,15 @@ LRESULT TfrmErrorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
 }
 
 void SetErrorDialogOwner(HWND owner) { g_owner = owner; }
+
+void SetErrorDialogUserInterface(UserInterface* ui) { g_ui = ui; }
+
+UserInterface& ErrorDialogUserInterface() {
+    static WindowsUserInterface systemDialogs;
+    if (g_ui) return *g_ui;
+    systemDialogs.SetDialogOwner(frmErrorDialog ? frmErrorDialog->Handle() : g_owner);
+    return systemDialogs;
+}
 
 void SetErrorDialogShownHook(std::function<void(TfrmErrorDialog&)> hook) { ShownHook() = std::move(hook); }
 

@@ -28,7 +28,10 @@ MessageAnswer FakeUserInterface::ShowMessage(const MessageRequest& request) {
     return answer;
 }
 
-std::optional<std::string> FakeUserInterface::AskSaveFileName(const SaveFileRequest&) { return std::nullopt; }
+std::optional<std::string> FakeUserInterface::AskSaveFileName(const SaveFileRequest& request) {
+    saveRequests.push_back(request);
+    return saveAnswer;
+}
 
 ScreenCursor FakeUserInterface::SetScreenCursor(ScreenCursor cursor) {
     cursors.push_back(cursor);

@@ -20,6 +20,8 @@ public:
     std::function<void(const MessageRequest&)> onMessage;
     MessageAnswer answer = MessageAnswer::Ok;
     std::vector<ScreenCursor> cursors;
+    std::vector<SaveFileRequest> saveRequests;
+    std::optional<std::string> saveAnswer;  // the file "chosen" in save-file dialogs; none cancels
 
     MessageAnswer ShowMessage(const MessageRequest& request) override;
     std::optional<std::string> AskSaveFileName(const SaveFileRequest& request) override;

@@ -104,7 +104,9 @@ TEST_F(ErrorDialog, EachFailureOpensAFreshDialog) {
     EXPECT_EQ(captions, (std::vector<std::string>{"first", "second"}));
 }
 
-TEST_F(ErrorDialog, SaveTraceAloneDoesNotCloseAndTheCloseCommandIsIgnored) {
+TEST_F(ErrorDialog, ACancelledSaveTraceDoesNotCloseAndTheCloseCommandIsIgnored) {
+    testing::FakeUserInterface cancelling;
+    SetErrorDialogUserInterface(&cancelling);
     bool stillOpen = false;
     Watch([&](TfrmErrorDialog& dialog) {
         SendMessageW(dialog.btnSaveTrace->Handle(), BM_CLICK, 0, 0);
@@ -112,6 +114,8 @@ TEST_F(ErrorDialog, SaveTraceAloneDoesNotCloseAndTheCloseCommandIsIgnored) {
         stillOpen = IsWindowVisible(dialog.Handle()) && dialog.IsModalRunning();
     });
     ShowErrorDialog("message", "Rigmeter");
+    SetErrorDialogUserInterface(nullptr);
+    EXPECT_EQ(cancelling.saveRequests.size(), 1u);
     EXPECT_TRUE(stillOpen);
     EXPECT_FALSE(frmErrorDialog->IsModalRunning());
 }

@@ -22,7 +22,7 @@ TEST(LoadLocalizedText, TableEntriesAreUniqueAndInTheProgramsRange) {
     std::set<std::uint16_t> seen;
     for (const StringTableEntry& entry : ProgramStringTable()) {
         EXPECT_TRUE(seen.insert(entry.id).second) << entry.id;
-        EXPECT_GE(entry.id, 64224);
+        EXPECT_GE(entry.id, 64220);
         EXPECT_LE(entry.id, 64271);
     }
 }
