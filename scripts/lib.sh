@@ -7,7 +7,7 @@ RIGMETER_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 RIGMETER_PACKAGES=(
     cmake g++ clang clang-format libclang-rt-14-dev pkg-config
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 libz-mingw-w64-dev
-    wine wine32:i386 xvfb x11-apps x11-utils imagemagick xdotool
+    wine wine32:i386 xvfb x11-apps x11-utils fonts-liberation imagemagick xdotool
     libxlsxwriter-dev libsqlite3-dev libpugixml-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
     dpkg-dev tcl unzip p7zip-full python3 python3-openpyxl
 )
