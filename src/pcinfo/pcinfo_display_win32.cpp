@@ -61,10 +61,10 @@ void TfrmSpeedTest::GetAndDisplayPCInfo() {
 // Never raises: the start-up goes on without the index.
 void TfrmSpeedTest::GetKeyValuesFromWindowsExperienceIndex() {
     try {
-        const PerformanceIndex index = rigmeter::GetKeyValuesFromWindowsExperienceIndex(
-            OperatingSystemInfo(), *MakeAssessmentStore(), [this](const std::string& line) { WriteLog(line); });
         pgResult->SetTabVisible(*tabPerfIndex, false);
         RemoveResultLabels(*pnlWindowsPerfIndex, [this](std::string_view line) { WriteLog(line); });
+        const PerformanceIndex index = rigmeter::GetKeyValuesFromWindowsExperienceIndex(
+            OperatingSystemInfo(), *MakeAssessmentStore(), [this](const std::string& line) { WriteLog(line); });
         for (const CaptionValue& score : index.windowsIndex) {
             stWindowsListName->push_back(score.caption);
             stWindowsListValue->push_back(score.value);
