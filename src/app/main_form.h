@@ -19,6 +19,10 @@ namespace rigmeter {
 
 class TQvXMLBrowser;
 class TPCPerformanceThread;
+class PcSystem;
+class AssessmentStore;
+class SecurityCentre;
+struct TOS;
 
 // A plain list of texts: unsorted, duplicates allowed.
 using TStringList = std::vector<std::string>;
@@ -51,6 +55,26 @@ public:
     TabSheet* tabSysInfo;
     Panel* scrlSysInfo;
     Shape* shpSysInformation;
+    Label* lblOperatingSystem;
+    Label* lblOperatingSystemValue;
+    Label* lblOSLanguage;
+    Label* lblOSLanguageValue;
+    Label* lblCPUSpeed;
+    Label* lblCPUSpeedValue;
+    Label* lblNumberofCPU;
+    Label* lblNumberofCPUValue;
+    Label* lblTotalMemory;
+    Label* lblTotalMemoryValue;
+    Label* lblAvailableMemory;
+    Label* lblAvailableMemoryValue;
+    Label* lblAllocatedMemory;
+    Label* lblAllocatedMemoryValue;
+    Label* lblDisplayMode;
+    Label* lblDisplayModeValue;
+    Label* lblUserAdminRights;
+    Label* lblUserAdminRightsValue;
+    Label* lblFreeHDSpace;
+    Label* lblFreeHDSpaceValue;
     TabSheet* tabPerfIndex;
     Panel* pnlWindowsPerfIndex;
     Shape* shpWindPerfIndex;
@@ -112,6 +136,11 @@ public:
     virtual void ClearTestResult();
     // Creates the settings document and opens the file with it; raises when it cannot.
     virtual std::shared_ptr<TQvXMLBrowser> OpenSettingsFile(const std::string& fileName);
+    // Where the three information tabs ask the system; tests hand in fakes.
+    virtual std::unique_ptr<PcSystem> MakePcSystem();
+    virtual TOS OperatingSystemInfo();
+    virtual std::unique_ptr<AssessmentStore> MakeAssessmentStore();
+    virtual std::unique_ptr<SecurityCentre> MakeSecurityCentre();
 
     UserInterface& UI() { return ui_; }
 
@@ -121,6 +150,7 @@ private:
     void CreateSysInfoPage();
     void CreatePerfIndexPage();
     void CreateAntiVirusPage();
+    void AddSysInfoRow(int top, const std::string& name, const std::string& caption, Label*& label, Label*& value);
     Picture& AddFace(const std::string& name, const wchar_t* resource);
     Panel& AddButton(const std::string& name, const std::string& caption, const Bounds& bounds);
     GroupBox& AddGroup(const std::string& name,

@@ -7,15 +7,6 @@ namespace rigmeter {
 // The free-space requirements from the settings file; until they are read the defaults hold.
 void TfrmSpeedTest::ReadHardDiskSpaceRequirements() {}
 
-// The System information tab and the drive list.
-void TfrmSpeedTest::GetAndDisplayPCInfo() {}
-
-// The Windows performance index tab.
-void TfrmSpeedTest::GetKeyValuesFromWindowsExperienceIndex() {}
-
-// The security products tab.
-void TfrmSpeedTest::DisplayAntiVirusInstallationInfo() {}
-
 // Hides the verdict and removes the shown result of the last test.
 void TfrmSpeedTest::ClearTestResult() {}
 

@@ -149,10 +149,38 @@ void TfrmSpeedTest::CreateSpeedResultPage() {
     cmbTintarelDrive->onKeyDown = [this](WPARAM key) { cmbTintarelDriveKeyDown(key); };
 }
 
+// A name label at the left and a bold value label whose right edge stays at 576 as its text
+// grows; the value reads "xx" until start-up fills it.
+void TfrmSpeedTest::AddSysInfoRow(int top,
+                                  const std::string& name,
+                                  const std::string& caption,
+                                  Label*& label,
+                                  Label*& value) {
+    constexpr int kNameLeft = 22;
+    constexpr int kValueRight = 576;
+    constexpr int kHeight = 14;
+    const FontDesc font{"Arial", kHeight, false, kColorWindowText};
+    label = &scrlSysInfo->Add<Label>(name, LabelArgs{{kNameLeft, top, 0, kHeight}, caption});
+    label->SetFont(font);
+    value = &scrlSysInfo->Add<Label>(name + "Value",
+                                     LabelArgs{{kValueRight, top, 0, kHeight}, "xx", true, false, TextAlign::Right});
+    value->SetFont({font.face, font.height, true, font.color});
+}
+
 void TfrmSpeedTest::CreateSysInfoPage() {
     tabSysInfo = &pgResult->AddPage("tabSysInfo", "      System information      ", kColorWhite);
     scrlSysInfo = &tabSysInfo->Add<Panel>("scrlSysInfo", PanelArgs::Plain({}, kColorWhite, Align::Client));
     shpSysInformation = &scrlSysInfo->Add<Shape>("shpSysInformation", kFrame, kFramePen);
+    AddSysInfoRow(16, "lblOperatingSystem", "Operating system", lblOperatingSystem, lblOperatingSystemValue);
+    AddSysInfoRow(44, "lblOSLanguage", "OS language", lblOSLanguage, lblOSLanguageValue);
+    AddSysInfoRow(73, "lblCPUSpeed", "CPU speed", lblCPUSpeed, lblCPUSpeedValue);
+    AddSysInfoRow(102, "lblNumberofCPU", "Number of cores", lblNumberofCPU, lblNumberofCPUValue);
+    AddSysInfoRow(131, "lblTotalMemory", "Total memory", lblTotalMemory, lblTotalMemoryValue);
+    AddSysInfoRow(159, "lblAvailableMemory", "Available memory", lblAvailableMemory, lblAvailableMemoryValue);
+    AddSysInfoRow(188, "lblAllocatedMemory", "Allocated memory", lblAllocatedMemory, lblAllocatedMemoryValue);
+    AddSysInfoRow(217, "lblDisplayMode", "Display mode", lblDisplayMode, lblDisplayModeValue);
+    AddSysInfoRow(246, "lblUserAdminRights", "Windows user rights", lblUserAdminRights, lblUserAdminRightsValue);
+    AddSysInfoRow(275, "lblFreeHDSpace", "Free hard disk space", lblFreeHDSpace, lblFreeHDSpaceValue);
 }
 
 void TfrmSpeedTest::CreatePerfIndexPage() {

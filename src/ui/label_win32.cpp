@@ -54,8 +54,10 @@ void Label::SetWordWrap(bool wordWrap) {
 std::wstring Label::MeasuredText() const { return caption_.empty() ? std::wstring(L" ") : Wide(caption_); }
 
 UINT Label::DrawFormat() const {
+    // Without word wrap a text still breaks where it holds a line break (one line per drive,
+    // for instance), and only there.
     UINT format = DT_NOPREFIX | DT_EXPANDTABS;
-    format |= wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE;
+    if (wordWrap_) format |= DT_WORDBREAK;
     if (alignment_ == TextAlign::Center) format |= DT_CENTER;
     if (alignment_ == TextAlign::Right) format |= DT_RIGHT;
     return format;
