@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/run_log.h"
+#include "report/report.h"
 #include "ui/drop_down.h"
 #include "ui/graphics.h"
 #include "ui/label.h"
@@ -119,6 +120,10 @@ public:
     void btnCloseClick();
     void btnTestSpeedClick();
     void btnReportClick();
+    // Writes the workbook of the report to FileName; raises on failure.
+    void CreateXLSXReport(const std::string& FileName);
+    // What the report copies from the window, the fixed drives' free space read anew.
+    ReportSource ReportSourceNow();
     void cmbTintarelDriveCloseUp();
     void cmbTintarelDriveKeyDown(WPARAM key);
     void memWriteFileChange() {}

@@ -13,7 +13,4 @@ void TfrmSpeedTest::ClearTestResult() {}
 // The compatibility test.
 void TfrmSpeedTest::btnTestSpeedClick() {}
 
-// The Excel report.
-void TfrmSpeedTest::btnReportClick() {}
-
 }  // namespace rigmeter
