@@ -19,6 +19,10 @@ namespace rigmeter {
 
 class TQvXMLBrowser;
 class TPCPerformanceThread;
+class InstallationMarker;
+class DiskTestSystem;
+class TestClock;
+struct TOS;
 
 // A plain list of texts: unsorted, duplicates allowed.
 using TStringList = std::vector<std::string>;
@@ -114,6 +118,20 @@ public:
     virtual std::shared_ptr<TQvXMLBrowser> OpenSettingsFile(const std::string& fileName);
 
     UserInterface& UI() { return ui_; }
+
+    // The compatibility test.
+    void ClearMTAndHDFromList();
+    std::string CheckHardDiskSpaceAvailability();
+    bool IsTintarelAlreadyInstalled();
+    void CheckHardDiskSpeed(int maximum, int& position);
+    void CheckMultiThreadAndCPUPerformance();
+    void ProcessTestResult();
+    int GetResultValueFromPVS(const std::string& listName, int value);
+    // What the test asks of this PC; tests hand in their own.
+    virtual std::unique_ptr<InstallationMarker> InstallationMarkerOfPC();
+    virtual DiskTestSystem& DiskSystem();
+    virtual TestClock& Clock();
+    virtual TOS OperatingSystem();
 
 private:
     void CreateHeaderAndButtons();

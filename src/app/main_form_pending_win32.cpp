@@ -4,9 +4,6 @@
 
 namespace rigmeter {
 
-// The free-space requirements from the settings file; until they are read the defaults hold.
-void TfrmSpeedTest::ReadHardDiskSpaceRequirements() {}
-
 // The System information tab and the drive list.
 void TfrmSpeedTest::GetAndDisplayPCInfo() {}
 
@@ -15,12 +12,6 @@ void TfrmSpeedTest::GetKeyValuesFromWindowsExperienceIndex() {}
 
 // The security products tab.
 void TfrmSpeedTest::DisplayAntiVirusInstallationInfo() {}
-
-// Hides the verdict and removes the shown result of the last test.
-void TfrmSpeedTest::ClearTestResult() {}
-
-// The compatibility test.
-void TfrmSpeedTest::btnTestSpeedClick() {}
 
 // The Excel report.
 void TfrmSpeedTest::btnReportClick() {}
