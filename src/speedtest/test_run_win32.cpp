@@ -198,15 +198,20 @@ void TfrmSpeedTest::CheckMultiThreadAndCPUPerformance() {
 
 void TfrmSpeedTest::ProcessTestResult() {
     const LogLine log = [this](const std::string& line) { WriteLog(line); };
-    if (!RangePVS) {
-        log("ProcessTestResult");
-        log("   The settings file is not open");
-        return;
+    try {
+        if (!RangePVS) {
+            log("ProcessTestResult");
+            throw Exception("The settings file is not open");
+        }
+        ParameterTable table{*stPCSpeedParameter, *stPCSpeedParameterValue, *stPCSpeedPVSName,
+                             *stPCSpeedPercentageValue};
+        FormEvaluationView view(*this);
+        TestEvaluation evaluation(*RangePVS, table, !stWindowsListName->empty(), OperatingSystem(), iFinalPerc, view,
+                                  log);
+        evaluation.ProcessTestResult();
+    } catch (const std::exception& e) {
+        log(std::string("   ") + e.what());  // the evaluation's own errors never reach the test run
     }
-    ParameterTable table{*stPCSpeedParameter, *stPCSpeedParameterValue, *stPCSpeedPVSName, *stPCSpeedPercentageValue};
-    FormEvaluationView view(*this);
-    TestEvaluation evaluation(*RangePVS, table, !stWindowsListName->empty(), OperatingSystem(), iFinalPerc, view, log);
-    evaluation.ProcessTestResult();
 }
 
 std::unique_ptr<InstallationMarker> TfrmSpeedTest::InstallationMarkerOfPC() {
