@@ -23,6 +23,9 @@ class TPCPerformanceThread;
 class PcSystem;
 class AssessmentStore;
 class SecurityCentre;
+class InstallationMarker;
+class DiskTestSystem;
+class TestClock;
 struct TOS;
 
 // A plain list of texts: unsorted, duplicates allowed.
@@ -148,6 +151,20 @@ public:
     virtual std::unique_ptr<SecurityCentre> MakeSecurityCentre();
 
     UserInterface& UI() { return ui_; }
+
+    // The compatibility test.
+    void ClearMTAndHDFromList();
+    std::string CheckHardDiskSpaceAvailability();
+    bool IsTintarelAlreadyInstalled();
+    void CheckHardDiskSpeed(int maximum, int& position);
+    void CheckMultiThreadAndCPUPerformance();
+    void ProcessTestResult();
+    int GetResultValueFromPVS(const std::string& listName, int value);
+    // What the test asks of this PC; tests hand in their own.
+    virtual std::unique_ptr<InstallationMarker> InstallationMarkerOfPC();
+    virtual DiskTestSystem& DiskSystem();
+    virtual TestClock& Clock();
+    virtual TOS OperatingSystem();
 
 private:
     void CreateHeaderAndButtons();

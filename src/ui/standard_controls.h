@@ -29,9 +29,15 @@ public:
 
 private:
     void Apply();
+    int FilledPixels() const;
     int min_ = 0;
     int max_ = 100;
     int position_ = 0;
+    // What the control was last told: it repaints on every message, so only changes that move
+    // the bar on the screen are sent.
+    int sentMin_ = 0;
+    int sentMax_ = -1;
+    int sentFill_ = -1;
 };
 
 // A multi-line text box; its lines are kept as given.

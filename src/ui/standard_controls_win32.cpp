@@ -39,12 +39,28 @@ void Gauge::SetPosition(int value) {
     Apply();
 }
 
-// A position outside the range shows as a full or an empty gauge.
+// A position outside the range shows as a full or an empty gauge. The control repaints itself on
+// each message, and the disk test advances it after every one of 40,000 lines; the bar is a few
+// hundred pixels wide, so a position that leaves it unchanged is kept here and not sent.
 void Gauge::Apply() {
     if (max_ < min_) max_ = min_;
     position_ = std::clamp(position_, min_, max_);
-    SendMessageW(Handle(), PBM_SETRANGE32, static_cast<WPARAM>(min_), static_cast<LPARAM>(max_));
+    if (min_ != sentMin_ || max_ != sentMax_) {
+        SendMessageW(Handle(), PBM_SETRANGE32, static_cast<WPARAM>(min_), static_cast<LPARAM>(max_));
+        sentMin_ = min_;
+        sentMax_ = max_;
+        sentFill_ = -1;
+    }
+    const int fill = FilledPixels();
+    if (fill == sentFill_) return;
     SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(position_), 0);
+    sentFill_ = fill;
+}
+
+int Gauge::FilledPixels() const {
+    const long long span = static_cast<long long>(max_) - min_;
+    if (span == 0) return 0;
+    return static_cast<int>((static_cast<long long>(position_) - min_) * bounds_.width / span);
 }
 
 Memo::Memo(Container* parent, const std::string& name, const Bounds& bounds) : WindowedControl(parent, name) {

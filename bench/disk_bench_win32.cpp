@@ -1,0 +1,108 @@
+// The disk test's own cost: its write loop with the please-wait window's progress update after
+// every line, against the same 128-byte writes without the updates, in the same folder.
+// Usage: bench_disk [rounds] [lines] [folder]
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/main_form.h"
+#include "speedtest/disk_speed.h"
+#include "speedtest/disk_test_win32.h"
+#include "speedtest/scratch_file_win32.h"
+#include "speedtest/wait_window.h"
+#include "support/folders.h"
+#include "support/win32_text.h"
+
+namespace rigmeter {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Writes `lines` lines to a fresh file through the 128-byte writer; `afterLine` runs after each.
+template <class AfterLine>
+double TimedWrite(const std::string& path, const std::string& line, int lines, AfterLine afterLine) {
+    std::unique_ptr<ScratchFile> file = CreateScratchFile(path);
+    BufferedTextWriter writer(*file);
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < lines; ++i) {
+        writer.Write(line);
+        afterLine(i);
+    }
+    const double seconds = SecondsSince(start);
+    writer.Flush();
+    file->Close();
+    file.reset();
+    DeleteFileW(Wide(path).c_str());
+    return seconds;
+}
+
+// What one repaint of the please-wait window's gauge costs: the part of the progress update that
+// no throttling of messages can remove.
+double GaugePaintMs() {
+    ShowWaitMessage("", "Checking the PC speed, please wait..", true);
+    const HWND gauge = WaitWindow()->Gauge1->Handle();
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < 50; ++i) {
+        InvalidateRect(gauge, nullptr, TRUE);
+        UpdateWindow(gauge);
+    }
+    const double ms = SecondsSince(start) * 1000 / 50;
+    CloseWaitMessage();
+    return ms;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int Run(int rounds, int lines, std::string folder) {
+    if (folder.empty()) folder = GetWinTempDirLE();
+    const std::string path = AddBackslash(folder) + "SpeedBench.txt";
+    const std::string line = DiskTestLineBytes(FillerTextLines());
+    std::printf("%d rounds of %d lines (%zu bytes each) in %s\n", rounds, lines, line.size(), path.c_str());
+    std::vector<double> ratios;
+    for (int round = 1; round <= rounds; ++round) {
+        // Alternate the order so that neither loop always meets a warmer or fuller disk cache.
+        double withProgress = 0, bare = 0;
+        const auto progressLoop = [&] {
+            ShowWaitMessage("", "Checking the PC speed, please wait..", true);
+            int position = 3;
+            withProgress = TimedWrite(path, line, lines, [&](int) { SetWaitProgress(1, 40005, ++position); });
+            CloseWaitMessage();
+        };
+        const auto bareLoop = [&] { bare = TimedWrite(path, line, lines, [](int) {}); };
+        if (round % 2) {
+            progressLoop();
+            bareLoop();
+        } else {
+            bareLoop();
+            progressLoop();
+        }
+        ratios.push_back(withProgress / bare);
+        std::printf("round %d: with progress %.3f s, bare %.3f s, ratio %.3f\n", round, withProgress, bare,
+                    ratios.back());
+        std::fflush(stdout);
+    }
+    std::printf("median ratio %.3f\n", Median(ratios));
+    std::printf("one repaint of the gauge: %.2f ms\n", GaugePaintMs());
+    return 0;
+}
+
+}  // namespace
+}  // namespace rigmeter
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+    const int lines = argc > 2 ? std::atoi(argv[2]) : rigmeter::kDiskTestLines;
+    return rigmeter::Run(rounds > 0 ? rounds : 5, lines > 0 ? lines : rigmeter::kDiskTestLines,
+                         argc > 3 ? argv[3] : "");
+}

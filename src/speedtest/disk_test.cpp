@@ -1,0 +1,87 @@
+#include "speedtest/disk_test.h"
+
+#include <exception>
+
+#include "app/prj_const.h"
+#include "support/folders.h"
+#include "support/localized.h"
+#include "support/strings.h"
+
+namespace rigmeter {
+
+namespace {
+
+// One run of the test: the scratch file it made, so the clean-up can remove it whatever happened.
+class DiskTestRun {
+public:
+    explicit DiskTestRun(DiskTestContext& test) : test_(test) {}
+
+    void Measure();
+    // Appends the row's settings name and removes the scratch file; runs after success and failure.
+    void CleanUp();
+    bool ValueAdded() const { return valueAdded_; }
+
+private:
+    void Advance() { test_.setProgress(1, test_.maximum, ++test_.position); }
+    std::string ChooseFolder();
+
+    DiskTestContext& test_;
+    std::unique_ptr<ScratchFile> file_;
+    std::string path_;
+    bool valueAdded_ = false;
+};
+
+std::string DiskTestRun::ChooseFolder() {
+    const std::string temp = test_.selectedDrive == "C" ? test_.system.TemporaryFolder() : std::string();
+    const std::string folder = DiskTestFolder(test_.selectedDrive, temp);
+    if (folder != temp) test_.system.CreateFolder(folder);  // the drive's Temp folder may be new
+    return folder;
+}
+
+void DiskTestRun::Measure() {
+    test_.selectedDrive = NormalizeDrive(test_.selectedDrive);
+    path_ = AddBackslash(ChooseFolder()) + kDiskTestFileName;
+    if (test_.system.FileExists(path_)) test_.system.RemoveFile(path_);
+    Advance();
+    file_ = test_.system.CreateNewFile(path_);
+    Advance();
+    BufferedTextWriter writer(*file_);
+    const long long seconds = TimeDiskWrites(
+        writer, test_.lineBytes, kDiskTestLines, [this] { Advance(); }, test_.clock);
+    // The time is taken before the close: the last partial buffer is written only now.
+    writer.Flush();
+    file_->Close();
+    const std::int32_t score = test_.score(static_cast<std::int32_t>(seconds));
+    test_.table.values.push_back(Int64ToStr(score));
+    valueAdded_ = true;
+}
+
+void DiskTestRun::CleanUp() {
+    test_.table.pvsNames.push_back(LoadLocalizedText(sKeyHardDiskSpeed));
+    file_.reset();  // closes the handle if the test ended before the close
+    if (!path_.empty() && test_.system.FileExists(path_)) test_.system.RemoveFile(path_);
+}
+
+}  // namespace
+
+void CheckHardDiskSpeed(DiskTestContext& test) {
+    test.log("CheckHardDiskSpeed");
+    const std::string name = LoadLocalizedText(sCalculatedDiskSpeed);
+    test.table.names.push_back(name);
+    test.table.percentages.push_back("0");
+    DiskTestRun run(test);
+    try {
+        try {
+            run.Measure();
+        } catch (...) {
+            run.CleanUp();
+            throw;
+        }
+        run.CleanUp();
+    } catch (const std::exception& e) {
+        if (IndexOfText(test.table.names, name) && !run.ValueAdded()) test.table.values.push_back("0");
+        test.log(std::string("   ") + e.what());
+    }
+}
+
+}  // namespace rigmeter

@@ -1,0 +1,219 @@
+#include "speedtest/evaluation.h"
+
+#include <cmath>
+#include <exception>
+#include <limits>
+
+#include "app/prj_const.h"
+#include "calc/calc.h"
+#include "speedtest/settings_lookup.h"
+#include "support/errors.h"
+#include "support/localized.h"
+#include "support/qvxml.h"
+#include "support/strings.h"
+
+namespace rigmeter {
+
+namespace {
+
+std::string Trimmed(const std::string& text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
+    return text.substr(begin, end - begin);
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// Cut toward zero; values beyond the 64-bit range stay at its ends.
+std::int64_t TruncToInt64(double value) {
+    constexpr double kLimit = 9223372036854775807.0;
+    if (value >= kLimit) return std::numeric_limits<std::int64_t>::max();
+    if (value <= -kLimit) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(std::trunc(value));
+}
+
+// A row whose settings name is one of these carries no number to rate.
+bool IsUnratedRow(const std::string& upperName) {
+    return upperName == Upper(LoadLocalizedText(sKeyOperatingSys)) ||
+           upperName == Upper(LoadLocalizedText(sKeyProcessor));
+}
+
+}  // namespace
+
+std::optional<std::string> OperatingSystemCode(const TOS& os) {
+    switch (os.Enum) {
+        case TOsEnum::osWinXP:
+            if (os.spNo < 3) return std::nullopt;
+            return "OSWINXP";
+        case TOsEnum::osWin2003:
+            return "OSWIN2003";
+        case TOsEnum::osWinVista:
+            return "OSWINVISTA";
+        case TOsEnum::osWin2008:
+            return "OSWIN2008";
+        case TOsEnum::osWin7:
+            return "OSWIN7";
+        case TOsEnum::osWin2008r2:
+            return "OSWIN2008r2";
+        case TOsEnum::osWinNtNew:
+            return "OSWINNTNEW";
+        default:
+            return std::nullopt;  // Windows 2000 and older
+    }
+}
+
+double RangePercentage(double value, std::int32_t min, std::int32_t max) {
+    if (value <= min || max == 0) return 0;
+    const double percentage = value / max * 100;
+    return percentage > 100 ? 100 : percentage;
+}
+
+std::string PercentageText(double percentage) { return Trimmed(FloatToFixedStr(5, 2, percentage)); }
+
+std::string PaddedPercentageText(double percentage) { return FloatToFixedStr(5, 2, percentage); }
+
+TestEvaluation::TestEvaluation(TQvXMLBrowser& settings,
+                               ParameterTable& table,
+                               bool windowsIndexAvailable,
+                               const TOS& os,
+                               std::int32_t& finalPerc,
+                               EvaluationView& view,
+                               LogLine log)
+    : settings_(settings),
+      table_(table),
+      windowsIndexAvailable_(windowsIndexAvailable),
+      os_(os),
+      finalPerc_(finalPerc),
+      view_(view),
+      log_(std::move(log)) {}
+
+void TestEvaluation::ProcessTestResult() {
+    log_("ProcessTestResult");
+    try {
+        percentages_.clear();
+        view_.ShowWaitText(LoadLocalizedText(sCalculatingResult));
+        const char* formulaName = windowsIndexAvailable_ ? "FormulaWindowsPerfIndex" : "FormulaNoWindowsIndex";
+        TQvXMLNode* formulas = SettingsElement(settings_, "ResultFormula");
+        formula_ = formulas ? settings_.XMLGetNodeText(formulas, formulaName, 0) : std::string();
+        progressStep_ = 0;
+        RateRows();
+        log_("Add percentage for OS version also");
+        AddOperatingSystem();
+        log_("   ReplacedText" + formula_);
+        EvaluateResult();
+        view_.SetProgress(1, static_cast<int>(table_.pvsNames.size()), ++progressStep_);  // shows a full gauge
+    } catch (const std::exception& e) {
+        log_(std::string("   ") + e.what());
+    }
+    percentages_.clear();
+}
+
+void TestEvaluation::RateRows() {
+    const std::size_t count = table_.pvsNames.size();
+    for (std::size_t row = 0; row < count; ++row) {
+        const std::string name = Upper(Trimmed(table_.pvsNames[row]));
+        log_("PVS node name :" + name);
+        if (!IsUnratedRow(name)) CalculatePercentage(name, SafeStrToFloat(table_.values.at(row)), row);
+        view_.SetProgress(1, static_cast<int>(count), ++progressStep_);
+    }
+}
+
+void TestEvaluation::CalculatePercentage(const std::string& name, double value, std::size_t row) {
+    log_("asPVSName :" + name);
+    log_("adValue :" + FloatToFixedStr(15, 3, value));
+    TQvXMLNode* range = SettingsElement(settings_, name);
+    if (!range) return;  // the row keeps its percentage and stays out of the formula
+    const std::string placeholder = settings_.XMLGetNodeText(range, "@RESFNAME", 0);
+    const std::int32_t min = SettingsInt32(settings_.XMLGetNodeText(range, "Min", 0));
+    const std::int32_t max = SettingsInt32(settings_.XMLGetNodeText(range, "Max", 0));
+    log_("iMin :" + Int64ToStr(min));
+    log_("iMax :" + Int64ToStr(max));
+    const double percentage = RangePercentage(value, min, max);
+    table_.percentages.at(row) = PercentageText(percentage);
+    if (!placeholder.empty()) formula_ = ReplaceAll(formula_, placeholder, FloatToPointStr(percentage));
+    const std::string padded = PaddedPercentageText(percentage);
+    log_("Percentage:" + padded);
+    percentages_.push_back(padded);
+}
+
+void TestEvaluation::AddOperatingSystem() {
+    TQvXMLNode* systems = SettingsElement(settings_, "OperatingSys");
+    if (!systems) return;
+    double percentage = 0;
+    const std::string placeholder = settings_.XMLGetNodeText(systems, "@RESFNAME", 0);
+    // A system that earns nothing leaves its placeholder in the formula, which then fails.
+    if (const std::optional<std::string> code = OperatingSystemCode(os_)) {
+        for (int n = 1;; ++n) {
+            TQvXMLNode* system = settings_.XMLGetNode(systems, "OS" + std::to_string(n), 0);
+            if (!system) break;
+            percentage = SafeStrToFloat(settings_.XMLGetNodeText(system, "@Percentage", 0));
+            if (SameTextIgnoringCase(system->Text(), *code)) break;
+        }
+        formula_ = ReplaceAll(formula_, placeholder, FloatToPointStr(percentage));
+    }
+    const std::string padded = PaddedPercentageText(percentage);
+    percentages_.push_back(padded);
+    if (const auto row = IndexOfText(table_.names, LoadLocalizedText(sOperatingSystem)))
+        table_.percentages.at(*row) = padded;
+}
+
+void TestEvaluation::EvaluateResult() {
+    log_("   EvaluateResult");
+    std::int64_t rating = 0;
+    bool fallback = Trimmed(formula_).empty();
+    if (!fallback) {
+        try {
+            rating = FormulaRating();
+        } catch (const std::exception& e) {
+            log_(std::string("   exception in Calculate method:") + e.what());
+            fallback = true;
+        }
+    }
+    if (fallback) rating = AverageRating();
+    if (rating > 100) rating = 100;
+    if (rating < std::numeric_limits<std::int32_t>::min()) rating = std::numeric_limits<std::int32_t>::min();
+    finalPerc_ = static_cast<std::int32_t>(rating);
+    log_("   iValue " + Int64ToStr(rating));
+    ShowVerdict(finalPerc_);
+}
+
+std::int64_t TestEvaluation::FormulaRating() {
+    double result = 0;
+    Calculate(formula_, result);
+    return TruncToInt64(result);
+}
+
+std::int64_t TestEvaluation::AverageRating() {
+    view_.WarnFormulaFailed(LoadLocalizedText(sFormulaFailed));
+    // Nothing to average: 0 / 0 has no value, and the evaluation ends here.
+    if (percentages_.empty()) throw EInvalidOp("Invalid floating point operation");
+    double sum = 0;
+    for (const std::string& percentage : percentages_) sum += SafeStrToFloat(percentage);
+    return TruncToInt64(sum / static_cast<double>(percentages_.size()));
+}
+
+void TestEvaluation::ShowVerdict(std::int32_t rating) {
+    std::optional<int> index;
+    std::string text;
+    if (TQvXMLNode* verdicts = SettingsElement(settings_, "ResultValues")) {
+        int n = 1;
+        for (;; ++n) {
+            TQvXMLNode* verdict = settings_.XMLGetNode(verdicts, "Result" + std::to_string(n), 0);
+            if (!verdict) break;
+            if (rating <= SafeStrToInt64(settings_.XMLGetNodeText(verdict, "@Percentage", 0))) {
+                text = verdict->Text();
+                break;
+            }
+        }
+        index = n;  // one beyond the last verdict when the rating is above them all
+    }
+    view_.ShowVerdictPicture(index);
+    view_.SetVerdictText(text);
+}
+
+}  // namespace rigmeter

@@ -1,0 +1,87 @@
+// The evaluation of a test run: every parameter row rated by the range its settings element
+// gives, the operating system's own percentage, the rating formula with the percentages put in,
+// the final rating and its verdict.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pcinfo/os_info.h"
+#include "speedtest/free_space.h"
+#include "speedtest/parameter_rows.h"
+
+namespace rigmeter {
+
+class TQvXMLBrowser;
+
+// The window's part of the evaluation.
+class EvaluationView {
+public:
+    virtual ~EvaluationView() = default;
+    // The please-wait window takes this message (and keeps its gauge).
+    virtual void ShowWaitText(const std::string& message) = 0;
+    virtual void SetProgress(int minimum, int maximum, int position) = 0;
+    // A warning box with an OK button; returns when it is confirmed.
+    virtual void WarnFormulaFailed(const std::string& message) = 0;
+    // Shows the face of verdict 1 (not ok) to 5 (excellent); any other index shows none.
+    virtual void ShowVerdictPicture(std::optional<int> index) = 0;
+    virtual void SetVerdictText(const std::string& text) = 0;
+};
+
+// The operating-system code of the settings file for this record; none when the system earns no
+// percentage (Windows 2000 and older, Windows XP before service pack 3).
+std::optional<std::string> OperatingSystemCode(const TOS& os);
+
+// A percentage of `value` in the range min..max: 0 at or below min or when max is 0, otherwise
+// value / max x 100, at most 100 (no lower limit).
+double RangePercentage(double value, std::int32_t min, std::int32_t max);
+
+// The number texts of the evaluation.
+std::string PercentageText(double percentage);        // "75.50"
+std::string PaddedPercentageText(double percentage);  // "   75.50": width 5, 2 decimals
+
+class TestEvaluation {
+public:
+    TestEvaluation(TQvXMLBrowser& settings,
+                   ParameterTable& table,
+                   bool windowsIndexAvailable,
+                   const TOS& os,
+                   std::int32_t& finalPerc,
+                   EvaluationView& view,
+                   LogLine log);
+
+    // Rates every row, adds the operating system, evaluates the formula and shows the verdict.
+    // Never raises: an error ends the evaluation and is logged.
+    void ProcessTestResult();
+
+    // Rates row `row` by the settings element `name` (upper case) and puts its percentage into
+    // the formula.
+    void CalculatePercentage(const std::string& name, double value, std::size_t row);
+    // The final rating from the formula, or the plain average of the percentages when it fails.
+    void EvaluateResult();
+
+    const std::string& Formula() const { return formula_; }
+    const std::vector<std::string>& Percentages() const { return percentages_; }
+
+private:
+    void RateRows();
+    void AddOperatingSystem();
+    std::int64_t FormulaRating();
+    std::int64_t AverageRating();
+    void ShowVerdict(std::int32_t rating);
+
+    TQvXMLBrowser& settings_;
+    ParameterTable& table_;
+    bool windowsIndexAvailable_;
+    TOS os_;
+    std::int32_t& finalPerc_;
+    EvaluationView& view_;
+    LogLine log_;
+    std::string formula_;
+    std::vector<std::string> percentages_;
+    int progressStep_ = 0;
+};
+
+}  // namespace rigmeter

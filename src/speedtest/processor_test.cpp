@@ -1,0 +1,34 @@
+#include "speedtest/processor_test.h"
+
+#include <exception>
+
+#include "app/prj_const.h"
+#include "support/localized.h"
+#include "support/strings.h"
+
+namespace rigmeter {
+
+void CheckMultiThreadAndCPUPerformance(ProcessorTestContext& test) {
+    test.log("CheckMultiThreadAndCPUPerformance");
+    bool valueAdded = false;
+    try {
+        const double start = test.clock.Now();
+        test.table.names.push_back(LoadLocalizedText(sMultiThreadingPerformance));
+        test.table.pvsNames.push_back(LoadLocalizedText(sKeyMultiThread));
+        test.table.percentages.push_back("0");
+        // A counter of this run's own: workers still busy from an earlier run never count here.
+        const auto run = std::make_shared<WorkerRun>();
+        for (int i = 0; i < kPerformanceWorkers; ++i) test.startWorker(run);
+        const int measured = WaitForWorkers(*run, kPerformanceWorkers, start, test.clock);
+        test.log("   value thread:" + Int64ToStr(measured));
+        const std::int32_t score = test.score(measured);
+        test.table.values.push_back(Int64ToStr(score));
+        valueAdded = true;
+        test.log("   PC speed in thread:" + Int64ToStr(score));
+    } catch (const std::exception& e) {
+        if (!valueAdded) test.table.values.push_back("0");
+        test.log(std::string("   ") + e.what());
+    }
+}
+
+}  // namespace rigmeter

@@ -1,0 +1,80 @@
+#include "speedtest/settings_lookup.h"
+
+#include <exception>
+
+#include "support/qvxml.h"
+#include "support/strings.h"
+
+namespace rigmeter {
+
+namespace {
+
+constexpr const char* kRoot = "PRIVATE_SETTINGS";
+
+// Replaces each need that is 0 by its default: no requirement may be 0, a negative one stays.
+void RestoreZeroNeeds(FreeSpaceRequirements& need) {
+    const FreeSpaceRequirements defaults;
+    if (need.freshTintarel == 0) need.freshTintarel = defaults.freshTintarel;
+    if (need.freshDB == 0) need.freshDB = defaults.freshDB;
+    if (need.upgradeTintarel == 0) need.upgradeTintarel = defaults.upgradeTintarel;
+    if (need.upgradeDB == 0) need.upgradeDB = defaults.upgradeDB;
+}
+
+}  // namespace
+
+std::int32_t LowWord32(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
+}
+
+std::int32_t SettingsInt32(std::string_view text) { return LowWord32(SafeStrToInt64(text)); }
+
+TQvXMLNode* SettingsElement(TQvXMLBrowser& settings, const std::string& name) {
+    // An empty name would make the path name the root itself.
+    if (name.empty()) return nullptr;
+    return settings.XMLGetNode(nullptr, std::string(kRoot) + "/" + name, 0);
+}
+
+void ReadHardDiskSpaceRequirements(TQvXMLBrowser& settings, FreeSpaceRequirements& need, const LogLine& log) {
+    try {
+        TQvXMLNode* space = SettingsElement(settings, "HardDiskSpace");
+        if (space) {
+            need.freshTintarel = SettingsInt32(settings.XMLGetNodeText(space, "Fresh/Tintarel", 0));
+            need.freshDB = SettingsInt32(settings.XMLGetNodeText(space, "Fresh/DB", 0));
+            need.upgradeTintarel = SettingsInt32(settings.XMLGetNodeText(space, "Upgrade/Tintarel", 0));
+            need.upgradeDB = SettingsInt32(settings.XMLGetNodeText(space, "Upgrade/DB", 0));
+        }
+    } catch (const std::exception& e) {
+        log(std::string("   Error :") + e.what());
+    }
+    RestoreZeroNeeds(need);
+}
+
+std::int32_t GetResultValueFromPVS(TQvXMLBrowser& settings,
+                                   const std::string& listName,
+                                   std::int32_t value,
+                                   const LogLine& log) {
+    log("GetResultValueFromPVS");
+    try {
+        TQvXMLNode* list = SettingsElement(settings, listName);
+        if (!list) return 0;
+        std::int32_t result = 0;
+        std::int32_t lastScore = 0;
+        for (int n = 1;; ++n) {
+            TQvXMLNode* band = settings.XMLGetNode(list, "Value" + std::to_string(n), 0);
+            if (!band) break;
+            const std::int32_t bound = SettingsInt32(band->Text());
+            lastScore = SettingsInt32(settings.XMLGetNodeText(band, "@Value", 0));
+            if (value <= bound) {
+                result = lastScore;
+                break;
+            }
+        }
+        // Above every band, and also a matching band that scores 0, give the last score read.
+        return result != 0 ? result : lastScore;
+    } catch (const std::exception& e) {
+        log(std::string("   ") + e.what());
+        return 0;
+    }
+}
+
+}  // namespace rigmeter

@@ -1,0 +1,304 @@
+#include "speedtest/disk_test.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+
+namespace rigmeter {
+namespace {
+
+// A clock that moves by a fixed step every time it is read, and counts its readings.
+class CountingClock : public TestClock {
+public:
+    explicit CountingClock(double stepSeconds) : step_(stepSeconds / 86400) {}
+    double Now() override {
+        ++reads;
+        return now_ += step_;
+    }
+    void Sleep(int) override {}
+    int reads = 0;
+
+private:
+    double now_ = 46000;
+    double step_;
+};
+
+struct FakeDisk;
+
+// Counts what reaches the disk instead of keeping it; refuses writes beyond the free space.
+class FakeFile : public ScratchFile {
+public:
+    FakeFile(FakeDisk& disk, std::string path) : disk_(disk), path_(std::move(path)) {}
+    void Write(const char* data, std::size_t size) override;
+    void Close() override;
+
+private:
+    FakeDisk& disk_;
+    std::string path_;
+};
+
+struct FileState {
+    std::size_t bytes = 0;
+    std::size_t writes = 0;
+    std::string head;  // the first bytes, to check the content
+    bool closed = false;
+    int clockReadsAtClose = -1;
+};
+
+// An in-memory system: folders, files and faults to inject.
+struct FakeDisk : DiskTestSystem {
+    std::string temp = "C:\\Users\\me\\Temp\\";
+    std::size_t freeBytes = SIZE_MAX;
+    bool refuseCreate = false;
+    bool refuseTemp = false;
+    bool refuseClose = false;
+    CountingClock* clock = nullptr;
+    std::vector<std::string> createdFolders;
+    std::vector<std::string> deleted;
+    std::map<std::string, FileState> files;
+    std::vector<FileState> deletedFiles;  // what each deleted file held
+
+    std::string TemporaryFolder() override {
+        if (refuseTemp) throw std::runtime_error("No temporary folder");
+        return temp;
+    }
+    void CreateFolder(const std::string& path) override { createdFolders.push_back(path); }
+    bool FileExists(const std::string& path) override { return files.count(path) != 0; }
+    void RemoveFile(const std::string& path) override {
+        deleted.push_back(path);
+        deletedFiles.push_back(files.at(path));
+        files.erase(path);
+    }
+    std::unique_ptr<ScratchFile> CreateNewFile(const std::string& path) override {
+        if (refuseCreate) throw std::runtime_error("Access is denied.");
+        files[path] = {};
+        return std::make_unique<FakeFile>(*this, path);
+    }
+    std::size_t StoredBytes() const {
+        std::size_t sum = 0;
+        for (const auto& [path, file] : files) sum += file.bytes;
+        return sum;
+    }
+};
+
+void FakeFile::Write(const char* data, std::size_t size) {
+    if (disk_.StoredBytes() + size > disk_.freeBytes)
+        throw std::runtime_error("There is not enough space on the disk.");
+    FileState& file = disk_.files.at(path_);
+    if (file.head.size() < 2 * 12901) file.head.append(data, size);
+    file.bytes += size;
+    ++file.writes;
+}
+
+void FakeFile::Close() {
+    if (disk_.refuseClose) throw std::runtime_error("The device is not ready.");
+    FileState& file = disk_.files.at(path_);
+    file.closed = true;
+    file.clockReadsAtClose = disk_.clock->reads;
+}
+
+class DiskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        disk.clock = &clock;
+        lists.names = {"Operating system"};
+        lists.values = {"Windows 7"};
+        lists.pvsNames = {"OperatingSys"};
+        lists.percentages = {"0"};
+    }
+
+    void Run() {
+        ParameterTable table{lists.names, lists.values, lists.pvsNames, lists.percentages};
+        DiskTestContext test{table,
+                             drive,
+                             line,
+                             40005,
+                             position,
+                             [&](int minimum, int maximum, int at) {
+                                 EXPECT_EQ(minimum, 1);
+                                 EXPECT_EQ(maximum, 40005);
+                                 positions.push_back(at);
+                                 storedAtProgress.push_back(disk.StoredBytes());
+                             },
+                             disk,
+                             clock,
+                             [&](std::int32_t seconds) {
+                                 scoredSeconds.push_back(seconds);
+                                 return 85;
+                             },
+                             [&](const std::string& text) { log.push_back(text); }};
+        CheckHardDiskSpeed(test);
+    }
+
+    // The row the test adds, as the four lists hold it.
+    std::vector<std::string> LastRow() const {
+        return {lists.names.back(), lists.values.back(), lists.pvsNames.back(), lists.percentages.back()};
+    }
+
+    struct {
+        std::vector<std::string> names, values, pvsNames, percentages;
+    } lists;
+    std::string line = std::string(12899, 'a') + "\r\n";  // the filler's size in a single-byte code page
+    std::string drive = " d ";
+    int position = 2;
+    CountingClock clock{0.0002};
+    FakeDisk disk;
+    std::vector<int> positions;
+    std::vector<std::size_t> storedAtProgress;
+    std::vector<std::int32_t> scoredSeconds;
+    std::vector<std::string> log;
+};
+
+const std::vector<std::string> kFailedRow = {"Calculated speed of the hard disk", "0", "HARDDISKSPEED", "0"};
+
+TEST_F(DiskTest, WritesTheWholeWorkloadInSmallWritesAndAppendsTheRow) {
+    disk.files["D:\\Temp\\Speed.txt"].bytes = 5;  // left over from an earlier run
+    Run();
+    EXPECT_EQ(drive, "D");
+    EXPECT_EQ(disk.createdFolders, std::vector<std::string>{"D:\\Temp"});
+    EXPECT_EQ(disk.deleted, (std::vector<std::string>{"D:\\Temp\\Speed.txt", "D:\\Temp\\Speed.txt"}))
+        << "the leftover before the test, the test's own file after it";
+    EXPECT_TRUE(disk.files.empty());
+    ASSERT_EQ(disk.deletedFiles.size(), 2u);
+    const FileState& written = disk.deletedFiles[1];
+    EXPECT_EQ(written.bytes, 516040000u);
+    EXPECT_EQ(written.writes, 4031563u) << "4,031,562 full buffers of 128 bytes and the last 64 bytes";
+    EXPECT_TRUE(written.head.substr(0, 2 * line.size()) == line + line) << "the lines follow each other";
+    EXPECT_TRUE(written.closed);
+    EXPECT_EQ(lists.names, (std::vector<std::string>{"Operating system", "Calculated speed of the hard disk"}));
+    EXPECT_EQ(lists.values, (std::vector<std::string>{"Windows 7", "85"}));
+    EXPECT_EQ(lists.pvsNames, (std::vector<std::string>{"OperatingSys", "HARDDISKSPEED"}));
+    EXPECT_EQ(lists.percentages, (std::vector<std::string>{"0", "0"}));
+    EXPECT_EQ(log, std::vector<std::string>{"CheckHardDiskSpeed"});
+}
+
+TEST_F(DiskTest, AdvancesTheProgressOnceBeforeAndAfterTheCreateAndAfterEveryLine) {
+    Run();
+    ASSERT_EQ(positions.size(), 40002u);
+    EXPECT_EQ(position, 40004);
+    for (std::size_t i = 0; i < positions.size(); ++i) ASSERT_EQ(positions[i], static_cast<int>(i) + 3);
+    // After line k, the whole buffers of k lines have reached the disk, no more.
+    for (std::size_t k = 1; k <= 40000; ++k) ASSERT_EQ(storedAtProgress[k + 1], k * 12901 / 128 * 128) << k;
+}
+
+TEST_F(DiskTest, TakesTheTimeBeforeTheFileIsClosed) {
+    Run();
+    ASSERT_EQ(disk.deletedFiles.size(), 1u);
+    EXPECT_EQ(clock.reads, 2);
+    EXPECT_EQ(disk.deletedFiles[0].clockReadsAtClose, 2) << "closed after the end of the time was read";
+}
+
+struct SecondsCase {
+    double stepSeconds;
+    std::int32_t seconds;
+};
+
+class DiskSeconds : public DiskTest, public ::testing::WithParamInterface<SecondsCase> {};
+
+TEST_P(DiskSeconds, CountsWholeSeconds) {
+    clock = CountingClock(GetParam().stepSeconds);
+    line = "x\r\n";
+    Run();
+    EXPECT_EQ(scoredSeconds, std::vector<std::int32_t>{GetParam().seconds});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spans,
+    DiskSeconds,
+    ::testing::Values(SecondsCase{59.9, 59}, SecondsCase{0.4, 0}, SecondsCase{8, 8}, SecondsCase{60, 60}));
+
+struct FolderCase {
+    const char* name;
+    std::string drive;
+    std::string temp;
+    std::vector<std::string> created;
+    std::string file;
+};
+
+class DiskFolders : public DiskTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(DiskFolders, ChoosesTheFolderByTheDrive) {
+    drive = GetParam().drive;
+    disk.temp = GetParam().temp;
+    line = "x\r\n";
+    Run();
+    EXPECT_EQ(disk.createdFolders, GetParam().created);
+    ASSERT_EQ(disk.deleted.size(), 1u);
+    EXPECT_EQ(disk.deleted[0], GetParam().file);
+    EXPECT_EQ(lists.values.back(), "85");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drives,
+    DiskFolders,
+    ::testing::Values(
+        FolderCase{"CUsesTheTemporaryFolder", "C", "E:\\Users\\me\\Temp\\", {}, "E:\\Users\\me\\Temp\\Speed.txt"},
+        FolderCase{"LowerCaseC", " c", "C:\\Temp\\x", {}, "C:\\Temp\\x\\Speed.txt"},
+        FolderCase{"CWithoutTemporaryFolder", "C", "", {"C:\\Temp"}, "C:\\Temp\\Speed.txt"},
+        FolderCase{"OtherDrive", "e", "C:\\Users\\me\\Temp\\", {"E:\\Temp"}, "E:\\Temp\\Speed.txt"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DiskTest, ADiskThatFillsUpHalfWayGivesZeroAndLeavesNoFile) {
+    disk.freeBytes = 516040000 / 2;
+    Run();
+    EXPECT_EQ(LastRow(), kFailedRow);
+    EXPECT_EQ(lists.names.size(), lists.values.size());
+    EXPECT_EQ(lists.names.size(), lists.pvsNames.size());
+    EXPECT_TRUE(disk.files.empty()) << "the partial file is deleted";
+    ASSERT_EQ(disk.deletedFiles.size(), 1u);
+    EXPECT_GT(disk.deletedFiles[0].bytes, 0u);
+    EXPECT_TRUE(scoredSeconds.empty());
+    EXPECT_EQ(log, (std::vector<std::string>{"CheckHardDiskSpeed", "   There is not enough space on the disk."}));
+    EXPECT_LT(positions.size(), 40002u) << "the writing stopped";
+}
+
+struct FailureCase {
+    const char* name;
+    void (*inject)(FakeDisk&);
+    std::string logged;
+};
+
+class DiskFailures : public DiskTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(DiskFailures, CompleteTheRowWithZero) {
+    drive = "C";
+    GetParam().inject(disk);
+    line = "abc\r\n";
+    Run();
+    EXPECT_EQ(LastRow(), kFailedRow);
+    EXPECT_EQ(lists.values.size(), 2u);
+    EXPECT_EQ(log, (std::vector<std::string>{"CheckHardDiskSpeed", "   " + GetParam().logged}));
+    EXPECT_TRUE(disk.files.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults,
+    DiskFailures,
+    ::testing::Values(FailureCase{"NoTemporaryFolder", [](FakeDisk& d) { d.refuseTemp = true; }, "No temporary folder"},
+                      FailureCase{"CreateRefused", [](FakeDisk& d) { d.refuseCreate = true; }, "Access is denied."},
+                      FailureCase{"CloseFails", [](FakeDisk& d) { d.refuseClose = true; }, "The device is not ready."},
+                      FailureCase{"FullAtTheLastBuffer", [](FakeDisk& d) { d.freeBytes = 40000 * 5 - 10; },
+                                  "There is not enough space on the disk."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DiskTest, AScoreThatFailsStillCompletesTheRow) {
+    ParameterTable table{lists.names, lists.values, lists.pvsNames, lists.percentages};
+    DiskTestContext test{table,
+                         drive,
+                         "x\r\n",
+                         40005,
+                         position,
+                         [](int, int, int) {},
+                         disk,
+                         clock,
+                         [](std::int32_t) -> std::int32_t { throw std::runtime_error("no score"); },
+                         [&](const std::string& text) { log.push_back(text); }};
+    CheckHardDiskSpeed(test);
+    EXPECT_EQ(LastRow(), kFailedRow);
+    EXPECT_TRUE(disk.files.empty());
+    EXPECT_EQ(log.back(), "   no score");
+}
+
+}  // namespace
+}  // namespace rigmeter

@@ -1,0 +1,167 @@
+#include "speedtest/settings_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "settings_fixture.h"
+
+namespace rigmeter {
+namespace {
+
+using testing::SettingsDocument;
+
+struct NeedCase {
+    const char* name;
+    std::string body;
+    FreeSpaceRequirements expected;
+};
+
+std::string Space(const std::string& freshTintarel,
+                  const std::string& freshDB,
+                  const std::string& upgradeTintarel,
+                  const std::string& upgradeDB) {
+    return "<HardDiskSpace><Fresh><Tintarel>" + freshTintarel + "</Tintarel><DB>" + freshDB +
+           "</DB></Fresh><Upgrade><Tintarel>" + upgradeTintarel + "</Tintarel><DB>" + upgradeDB +
+           "</DB></Upgrade></HardDiskSpace>";
+}
+
+class HardDiskSpaceTable : public ::testing::TestWithParam<NeedCase> {};
+
+TEST_P(HardDiskSpaceTable, ReadsEachNeedAndFallsBackOnZero) {
+    const auto settings = SettingsDocument(GetParam().body);
+    FreeSpaceRequirements need;
+    std::vector<std::string> log;
+    ReadHardDiskSpaceRequirements(*settings, need, [&](const std::string& line) { log.push_back(line); });
+    const FreeSpaceRequirements& e = GetParam().expected;
+    EXPECT_EQ(need.freshTintarel, e.freshTintarel);
+    EXPECT_EQ(need.freshDB, e.freshDB);
+    EXPECT_EQ(need.upgradeTintarel, e.upgradeTintarel);
+    EXPECT_EQ(need.upgradeDB, e.upgradeDB);
+    EXPECT_TRUE(log.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Needs,
+    HardDiskSpaceTable,
+    ::testing::Values(
+        NeedCase{"NoElement", "<Other/>", {1, 7, 1, 2}},
+        NeedCase{"AllGiven", Space("3", "9", "4", "5"), {3, 9, 4, 5}},
+        NeedCase{"UpgradeDbMissing",
+                 "<HardDiskSpace><Fresh><Tintarel>3</Tintarel><DB>9</DB></Fresh><Upgrade><Tintarel>4</Tintarel>"
+                 "</Upgrade></HardDiskSpace>",
+                 {3, 9, 4, 2}},
+        NeedCase{"ZeroIsTheDefault", Space("0", "0", "0", "0"), {1, 7, 1, 2}},
+        NeedCase{"FractionReadsAsZero", Space("3", "9", "4", "2.5"), {3, 9, 4, 2}},
+        NeedCase{"NotANumber", Space("many", "9", "4", "5"), {1, 9, 4, 5}},
+        NeedCase{"NegativeStays", Space("3", "9", "4", "-1"), {3, 9, 4, -1}},
+        NeedCase{"Low32Bits", Space("4294967299", "4294967295", "4294967296", "5"), {3, -1, 1, 5}},
+        NeedCase{"Hexadecimal", Space("$10", "9", "4", "5"), {16, 9, 4, 5}},
+        NeedCase{"AnyCase",
+                 "<harddiskspace><FRESH><tintarel>6</tintarel><db>8</db></FRESH><upgrade><TINTAREL>3</TINTAREL>"
+                 "<Db>4</Db></upgrade></harddiskspace>",
+                 {6, 8, 3, 4}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadHardDiskSpaceRequirements, ElementOutsideTheRootIsNotRead) {
+    const auto settings = SettingsDocument(Space("3", "9", "4", "5"), "OTHER_SETTINGS");
+    FreeSpaceRequirements need;
+    ReadHardDiskSpaceRequirements(*settings, need, [](const std::string&) {});
+    EXPECT_EQ(need.freshTintarel, 1);
+    EXPECT_EQ(need.freshDB, 7);
+    EXPECT_EQ(need.upgradeTintarel, 1);
+    EXPECT_EQ(need.upgradeDB, 2);
+}
+
+struct BandCase {
+    const char* name;
+    std::string bands;
+    std::int32_t value;
+    std::int32_t score;
+};
+
+const std::string kThreeBands =
+    "<HardDiskSpeedValues><Value1 Value=\"100\">15</Value1><Value2 Value=\"60\">30</Value2>"
+    "<Value3 Value=\"20\">100000</Value3></HardDiskSpeedValues>";
+
+class BandTable : public ::testing::TestWithParam<BandCase> {};
+
+TEST_P(BandTable, ScoresTheFirstBandThatHoldsTheValue) {
+    const auto settings = SettingsDocument(GetParam().bands);
+    std::vector<std::string> log;
+    const std::int32_t score = GetResultValueFromPVS(*settings, "HardDiskSpeedValues", GetParam().value,
+                                                     [&](const std::string& line) { log.push_back(line); });
+    EXPECT_EQ(score, GetParam().score);
+    EXPECT_EQ(log, std::vector<std::string>{"GetResultValueFromPVS"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bands,
+    BandTable,
+    ::testing::Values(
+        BandCase{"FirstBand", kThreeBands, 15, 100},
+        BandCase{"BoundIsInclusive", kThreeBands, 30, 60},
+        BandCase{"JustAbove", kThreeBands, 31, 20},
+        BandCase{"AboveEveryBand", kThreeBands, 200000, 20},
+        BandCase{"Negative", kThreeBands, -5, 100},
+        BandCase{"MissingList", "<Other/>", 10, 0},
+        BandCase{"NoValue1", "<HardDiskSpeedValues><Value2 Value=\"60\">30</Value2></HardDiskSpeedValues>", 10, 0},
+        BandCase{"GapEndsTheList",
+                 "<HardDiskSpeedValues><Value1 Value=\"100\">15</Value1><Value2 Value=\"60\">30</Value2>"
+                 "<Value4 Value=\"5\">100000</Value4></HardDiskSpeedValues>",
+                 50, 60},
+        BandCase{"MatchingBandScoringZero",
+                 "<HardDiskSpeedValues><Value1 Value=\"0\">15</Value1><Value2 Value=\"60\">30</Value2>"
+                 "</HardDiskSpeedValues>",
+                 10, 0},
+        BandCase{"FirstOfTwoSameNames",
+                 "<HardDiskSpeedValues><Value1 Value=\"90\">15</Value1><Value1 Value=\"10\">100</Value1>"
+                 "</HardDiskSpeedValues>",
+                 50, 90},
+        BandCase{"BoundLow32Bits",
+                 "<HardDiskSpeedValues><Value1 Value=\"100\">4294967311</Value1><Value2 Value=\"60\">30</Value2>"
+                 "</HardDiskSpeedValues>",
+                 20, 60},
+        BandCase{"ScoreLow32Bits",
+                 "<HardDiskSpeedValues><Value1 Value=\"4294967396\">15</Value1></HardDiskSpeedValues>", 10, 100},
+        BandCase{"UnorderedBands",
+                 "<HardDiskSpeedValues><Value1 Value=\"20\">100000</Value1><Value2 Value=\"100\">15</Value2>"
+                 "</HardDiskSpeedValues>",
+                 10, 20},
+        BandCase{"AnyCase", "<harddiskspeedvalues><value1 VALUE=\"77\">15</value1></harddiskspeedvalues>", 3, 77},
+        BandCase{"MissingScoreReadsZero",
+                 "<HardDiskSpeedValues><Value1>15</Value1><Value2 Value=\"60\">30</Value2></HardDiskSpeedValues>", 10,
+                 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+const char kCircleError[] = "Text: xsl:value-of references nested deeper than 32 levels";
+
+TEST(GetResultValueFromPVS, AnErrorIsLoggedAndScoresZero) {
+    // A text that refers to itself cannot be read.
+    const auto settings = SettingsDocument(
+        "<HardDiskSpeedValues><Value1 Value=\"100\">"
+        "<xsl:value-of select=\"PRIVATE_SETTINGS/HardDiskSpeedValues/Value1\"/></Value1></HardDiskSpeedValues>");
+    std::vector<std::string> log;
+    EXPECT_EQ(GetResultValueFromPVS(*settings, "HardDiskSpeedValues", 10,
+                                    [&](const std::string& line) { log.push_back(line); }),
+              0);
+    EXPECT_EQ(log, (std::vector<std::string>{"GetResultValueFromPVS", std::string("   ") + kCircleError}));
+}
+
+TEST(ReadHardDiskSpaceRequirements, AnErrorKeepsWhatWasReadAndStillRestoresZeroNeeds) {
+    const auto settings = SettingsDocument(
+        "<HardDiskSpace><Fresh><Tintarel>5</Tintarel>"
+        "<DB><xsl:value-of select=\"PRIVATE_SETTINGS/HardDiskSpace/Fresh/DB\"/></DB></Fresh>"
+        "<Upgrade><Tintarel>8</Tintarel><DB>9</DB></Upgrade></HardDiskSpace>");
+    FreeSpaceRequirements need{1, 0, 3, 0};
+    std::vector<std::string> log;
+    ReadHardDiskSpaceRequirements(*settings, need, [&](const std::string& line) { log.push_back(line); });
+    EXPECT_EQ(need.freshTintarel, 5);
+    EXPECT_EQ(need.freshDB, 7);
+    EXPECT_EQ(need.upgradeTintarel, 3) << "not read after the error";
+    EXPECT_EQ(need.upgradeDB, 2);
+    EXPECT_EQ(log, std::vector<std::string>{std::string("   Error :") + kCircleError});
+}
+
+}  // namespace
+}  // namespace rigmeter

@@ -1,0 +1,381 @@
+// The compatibility test driven through the real main window under Wine: the button, the
+// please-wait window, the rows, the verdict and its face; faults come in through the seams.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+#include "app/date_time.h"
+#include "app/main_form.h"
+#include "app/run_log.h"
+#include "app/settings_file.h"
+#include "errors/error_dialog.h"
+#include "pcinfo/os_info.h"
+#include "speedtest/disk_test_win32.h"
+#include "speedtest/free_space.h"
+#include "speedtest/wait_window.h"
+#include "support/errors.h"
+#include "support/folders.h"
+#include "support/win32_text.h"
+#include "win32_test_support.h"
+
+namespace rigmeter {
+namespace {
+
+using testing::ClickAt;
+using testing::FakeUserInterface;
+
+class MemoryLogSystem : public RunLogSystem {
+public:
+    double Now() override { return EncodeDateTime({2024, 1, 15, 9, 5, 7, 0}); }
+    TimeZoneRules TimeZone() override { return {}; }
+    std::string DateSeparator() override { return "/"; }
+    std::string TimeSeparator() override { return ":"; }
+    bool FileExists(const std::string&) override { return false; }
+    std::vector<std::string> LoadLines(const std::string&) override { return {}; }
+    void SaveLines(const std::string&, const std::vector<std::string>&) override {}
+};
+
+class FakeMarker : public InstallationMarker {
+public:
+    explicit FakeMarker(std::string path) : path_(std::move(path)) {}
+    bool KeyExists() override { return !path_.empty(); }
+    std::optional<std::string> InstallPath() override { return path_; }
+    bool DirectoryExists(const std::string&) override { return true; }
+
+private:
+    std::string path_;
+};
+
+// What the test sees while the disk test writes: the writes and, now and then, the windows.
+struct WriteWatch {
+    std::size_t bytes = 0;
+    std::size_t writes = 0;
+    std::size_t failAfterBytes = SIZE_MAX;
+    std::vector<int> gaugePositions;
+    std::vector<std::string> waitMessages;
+    bool controlsDisabled = true;
+    std::string path;
+};
+
+// The real scratch file, watched; refuses writes beyond a limit as a full disk would.
+class WatchedFile : public ScratchFile {
+public:
+    WatchedFile(std::unique_ptr<ScratchFile> file, WriteWatch& watch, TfrmSpeedTest& form)
+        : file_(std::move(file)), watch_(watch), form_(form) {}
+    void Write(const char* data, std::size_t size) override {
+        if (watch_.bytes + size > watch_.failAfterBytes) {
+            EInOutError full("There is not enough space on the disk.");
+            full.ErrorCode = ERROR_DISK_FULL;
+            throw full;
+        }
+        file_->Write(data, size);
+        watch_.bytes += size;
+        if (watch_.writes++ % 500000 == 0) Look();
+    }
+    void Close() override { file_->Close(); }
+
+private:
+    void Look() {
+        TNonModalForm* wait = WaitWindow();
+        watch_.gaugePositions.push_back(wait ? wait->Gauge1->Position() : -1);
+        watch_.waitMessages.push_back(wait ? wait->MessageText->Caption() : "");
+        for (Panel* button : {form_.btnClose, form_.btnTestSpeed, form_.btnReport})
+            watch_.controlsDisabled = watch_.controlsDisabled && !IsWindowEnabled(button->Handle());
+        watch_.controlsDisabled = watch_.controlsDisabled && !IsWindowEnabled(form_.cmbTintarelDrive->Handle());
+    }
+    std::unique_ptr<ScratchFile> file_;
+    WriteWatch& watch_;
+    TfrmSpeedTest& form_;
+};
+
+class WatchedDisk : public Win32DiskTestSystem {
+public:
+    WatchedDisk(WriteWatch& watch, TfrmSpeedTest& form) : watch_(watch), form_(form) {}
+    std::unique_ptr<ScratchFile> CreateNewFile(const std::string& path) override {
+        watch_.path = path;
+        return std::make_unique<WatchedFile>(Win32DiskTestSystem::CreateNewFile(path), watch_, form_);
+    }
+
+private:
+    WriteWatch& watch_;
+    TfrmSpeedTest& form_;
+};
+
+std::string ProgramFolder() {
+    wchar_t name[MAX_PATH];
+    const std::string path = Utf8(std::wstring(name, GetModuleFileNameW(nullptr, name, MAX_PATH)));
+    return path.substr(0, path.find_last_of('\\') + 1);
+}
+
+// The main window with this PC's tabs replaced by known rows and drives, and the shipped
+// settings file.
+class TestForm : public TfrmSpeedTest {
+public:
+    TestForm(UserInterface& ui, RunLogSystem& logSystem) : TfrmSpeedTest(ui, logSystem), disk(watch, *this) {}
+
+    std::vector<DropDownItem> drives{{"C", "50.000 GB"}, {"D", "1.000 GB"}};
+    std::string installPath;
+    bool failClearing = false;
+    WriteWatch watch;
+    WatchedDisk disk;
+
+    std::shared_ptr<TQvXMLBrowser> OpenSettingsFile(const std::string&) override {
+        return OpenSettingsDocument(ProgramFolder() + "rigmeter.pvs");
+    }
+    void GetAndDisplayPCInfo() override {
+        cmbTintarelDrive->SetItems(drives);
+        cmbTintarelDrive->SetItemIndex(0);
+        AddRow("Operating system", "Windows 10", "OperatingSys");
+        AddRow("Total memory", "16384", "RAM");
+        AddRow("Available memory", "8192", "AvailableRAM");
+        AddRow("Is Windows index available", "No", "WindowsExpIndex");
+    }
+    void ClearTestResult() override {
+        if (failClearing) throw Exception("The result cannot be cleared");
+        TfrmSpeedTest::ClearTestResult();
+    }
+    std::unique_ptr<InstallationMarker> InstallationMarkerOfPC() override {
+        return std::make_unique<FakeMarker>(installPath);
+    }
+    DiskTestSystem& DiskSystem() override { return disk; }
+
+    void AddRow(const std::string& name, const std::string& value, const std::string& key) {
+        stPCSpeedParameter->push_back(name);
+        stPCSpeedParameterValue->push_back(value);
+        stPCSpeedPVSName->push_back(key);
+        stPCSpeedPercentageValue->push_back("0");
+    }
+    // The texts of the label cells on the result panel, in creation order.
+    std::vector<std::pair<std::string, std::string>> Cells() const {
+        std::vector<std::pair<std::string, std::string>> cells;
+        for (const auto& child : pnlDisplayInfo->Children())
+            if (auto* label = dynamic_cast<Label*>(child.get())) cells.emplace_back(label->Name(), label->Caption());
+        return cells;
+    }
+    std::vector<std::string> VisibleFaces() const {
+        std::vector<std::string> shown;
+        for (Picture* face : {imgNotOk, imgPoor, imgOk, imgGood, imgExcellent})
+            if (face->Visible()) shown.push_back(face->Name());
+        return shown;
+    }
+    std::vector<std::string> Row(std::size_t i) const {
+        return {stPCSpeedParameter->at(i), stPCSpeedParameterValue->at(i), stPCSpeedPVSName->at(i),
+                stPCSpeedPercentageValue->at(i)};
+    }
+};
+
+class TestRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = std::make_unique<TestForm>(ui, logSystem);
+        SetErrorDialogShownHook([this](TfrmErrorDialog& dialog) {
+            errorTexts.push_back(dialog.lblErrorMsg->Caption());
+            SendMessageW(dialog.btnOk->Handle(), BM_CLICK, 0, 0);
+        });
+        form->ShowMainWindow();
+        ui.messages.clear();  // the start-up message
+    }
+    void TearDown() override {
+        SetErrorDialogShownHook(nullptr);
+        frmErrorDialog.reset();
+        form.reset();
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    void ClickTest() { ClickAt(form->btnTestSpeed->Handle(), 10, 10); }
+    bool Logged(const std::string& line) const {
+        const auto& lines = form->Log().Lines();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.ends_with(line); });
+    }
+    // The log lines without their time stamps, from the last line that is `first` on.
+    std::vector<std::string> LogFrom(const std::string& first) const {
+        std::vector<std::string> lines;
+        for (const std::string& line : form->Log().Lines()) {
+            const std::string text = line.size() > 21 ? line.substr(21) : line;  // after "yyyy/mm/dd hh:mm:ss  "
+            if (text == first) lines.clear();
+            lines.push_back(text);
+        }
+        return lines;
+    }
+    void ExpectControlsEnabled() {
+        for (Panel* button : {form->btnClose, form->btnTestSpeed, form->btnReport})
+            EXPECT_TRUE(IsWindowEnabled(button->Handle())) << button->Name();
+        EXPECT_TRUE(IsWindowEnabled(form->cmbTintarelDrive->Handle()));
+    }
+
+    FakeUserInterface ui;
+    MemoryLogSystem logSystem;
+    std::unique_ptr<TestForm> form;
+    std::vector<std::string> errorTexts;
+};
+
+const std::vector<std::string> kVerdicts = {
+    "This PC is not fit for Tintarel. Please choose another PC or upgrade this one first.",
+    "This PC is too slow for Tintarel to work well. More memory or a faster disk would help.",
+    "Tintarel will run on this PC, but larger tasks may feel slow.", "This PC runs Tintarel well.",
+    "This PC is an excellent match for Tintarel."};
+const std::vector<std::string> kFaces = {"imgNotOk", "imgPoor", "imgOk", "imgGood", "imgExcellent"};
+
+TEST_F(TestRun, AFullRunFromTheButtonEndsWithAVerdictAndItsFace) {
+    const auto started = std::chrono::steady_clock::now();
+    ClickTest();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("A full test run took %.1f s\n", seconds);
+
+    // The workload, written while the please-wait window counted the lines.
+    EXPECT_EQ(form->watch.bytes, 516040000u);
+    EXPECT_EQ(form->watch.writes, 4031563u);
+    EXPECT_TRUE(form->watch.controlsDisabled);
+    ASSERT_GE(form->watch.gaugePositions.size(), 8u);
+    EXPECT_TRUE(std::is_sorted(form->watch.gaugePositions.begin(), form->watch.gaugePositions.end()));
+    EXPECT_GE(form->watch.gaugePositions.front(), 4);
+    EXPECT_GT(form->watch.gaugePositions.back(), 35000);
+    EXPECT_EQ(form->watch.waitMessages.back(), "Checking the PC speed, please wait..");
+    EXPECT_EQ(GetFileAttributesW(Wide(form->watch.path).c_str()), INVALID_FILE_ATTRIBUTES) << "the file is gone";
+    EXPECT_EQ(form->watch.path, AddBackslash(GetWinTempDirLE()) + "Speed.txt");
+    EXPECT_EQ(WaitWindow(), nullptr);
+
+    // Rows from 50 on: the start-up rows, then the disk and processor rows.
+    ASSERT_EQ(form->stPCSpeedParameter->size(), 6u);
+    EXPECT_EQ(form->stPCSpeedParameter->at(4), "Calculated speed of the hard disk");
+    EXPECT_EQ(form->stPCSpeedPVSName->at(4), "HARDDISKSPEED");
+    EXPECT_EQ(form->stPCSpeedParameter->at(5), "Multi-threading performance");
+    EXPECT_EQ(form->stPCSpeedPVSName->at(5), "MULTITHREAD");
+    const auto cells = form->Cells();
+    ASSERT_EQ(cells.size(), 12u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(cells[2 * i].first, "Label" + std::to_string(50 + i));
+        EXPECT_EQ(cells[2 * i].second, form->stPCSpeedParameter->at(i));
+        EXPECT_EQ(cells[2 * i + 1].first, "LabelValue" + std::to_string(50 + i));
+        EXPECT_EQ(cells[2 * i + 1].second, form->stPCSpeedParameterValue->at(i));
+    }
+    EXPECT_EQ(form->pnlDisplayInfo->Children().size(), 8u + 12u) << "frame, faces, two panels and the cells";
+    EXPECT_EQ(dynamic_cast<Label*>(form->pnlDisplayInfo->FindControl("Label55"))->GetBounds().top, 50 + 29 * 5);
+
+    // The verdict: its sentence and its face.
+    ASSERT_GE(form->iFinalPerc, 0);
+    const auto verdict = std::find(kVerdicts.begin(), kVerdicts.end(), form->lblResult->Caption());
+    ASSERT_NE(verdict, kVerdicts.end()) << form->lblResult->Caption();
+    EXPECT_EQ(form->VisibleFaces(), std::vector<std::string>{kFaces[verdict - kVerdicts.begin()]});
+    EXPECT_TRUE(form->pnlResult->Visible());
+    EXPECT_EQ(form->pgResult->ActivePage(), form->tabSpeedResult);
+    const std::vector<std::string> osPercentages = {"   20.00", "   30.00", "   60.00", "  100.00"};
+    EXPECT_NE(std::find(osPercentages.begin(), osPercentages.end(), form->Row(0)[3]), osPercentages.end())
+        << form->Row(0)[3];
+    std::printf("Disk score %s, processor score %s, rating %d: %s\n", form->Row(4)[1].c_str(), form->Row(5)[1].c_str(),
+                form->iFinalPerc, form->lblResult->Caption().c_str());
+    ExpectControlsEnabled();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(errorTexts.empty());
+
+    const std::vector<std::string> run = LogFrom("btnTestSpeedClick");
+    const std::vector<std::string> steps = {"btnTestSpeedClick",
+                                            "ClearMTAndHDFromList",
+                                            "CheckHardDiskSpaceAvailability",
+                                            "IsTintarelAlreadyInstalled",
+                                            "Key exists: Software\\Tintarel",
+                                            "   not Upgrade",
+                                            "   Windows drive :8",
+                                            "   Available space :             50.000",
+                                            "CheckHardDiskSpeed",
+                                            "GetResultValueFromPVS",
+                                            "CheckMultiThreadAndCPUPerformance"};
+    ASSERT_GE(run.size(), steps.size());
+    EXPECT_EQ(std::vector<std::string>(run.begin(), run.begin() + steps.size()), steps);
+    EXPECT_TRUE(Logged("   Write the text in label"));
+    EXPECT_TRUE(Logged("   iValue " + std::to_string(form->iFinalPerc)));
+
+    // Another drive clears what was shown.
+    form->cmbTintarelDrive->SetItemIndex(1);
+    form->cmbTintarelDriveCloseUp();
+    EXPECT_TRUE(form->Cells().empty());
+    EXPECT_TRUE(form->VisibleFaces().empty());
+    EXPECT_FALSE(form->pnlResult->Visible());
+    EXPECT_EQ(form->lblResult->Caption(), "");
+    EXPECT_EQ(form->iFinalPerc, 0);
+    EXPECT_FALSE(IsWindowEnabled(form->btnReport->Handle()));
+    EXPECT_EQ(form->stPCSpeedParameter->size(), 4u);
+    EXPECT_EQ(form->stPCSpeedPercentageValue->size(), 4u);
+}
+
+TEST_F(TestRun, NotEnoughSpaceStopsTheRunWithAMessage) {
+    form->cmbTintarelDrive->SetItemIndex(1);  // D with 1.000 GB free: not above the 1 GB needed
+    form->pnlResult->Show();
+    form->imgGood->Show();
+    ClickTest();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "There is not enough hard disk space to install Tintarel\r\nPlease select another drive");
+    EXPECT_EQ(ui.messages[0].title, "Information");
+    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(ui.messages[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(form->sSelectedDrive, "D");
+    EXPECT_FALSE(Logged("CheckHardDiskSpeed"));
+    EXPECT_TRUE(form->VisibleFaces().empty()) << "the earlier result is cleared";
+    EXPECT_FALSE(form->pnlResult->Visible());
+    EXPECT_EQ(WaitWindow(), nullptr);
+    ExpectControlsEnabled();
+    EXPECT_TRUE(errorTexts.empty());
+}
+
+TEST_F(TestRun, AWindowsDriveMissingFromTheListHasNoSpace) {
+    form->cmbTintarelDrive->SetItems({});  // nothing chosen: the Windows drive is not in the list
+    ClickTest();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "There is not enough hard disk space in Windows directory\r\nPlease select another drive");
+    ExpectControlsEnabled();
+}
+
+TEST_F(TestRun, AnUpgradeNeedsLessAndADiskThatFillsUpGivesZeroAndNoFile) {
+    form->cmbTintarelDrive->SetItems({{"C", "3.500 GB"}});
+    form->cmbTintarelDrive->SetItemIndex(0);
+    form->installPath = "C:\\Program Files\\Tintarel";
+    form->watch.failAfterBytes = 64u << 20;
+    ClickTest();
+    EXPECT_TRUE(ui.messages.empty()) << "upgrade needs 1 + 2 GB, below 3.5";
+    EXPECT_TRUE(Logged("   bUpgrade"));
+    EXPECT_TRUE(Logged("   Windows drive :3"));
+    EXPECT_EQ(form->Row(4),
+              (std::vector<std::string>{"Calculated speed of the hard disk", "0", "HARDDISKSPEED", form->Row(4)[3]}));
+    EXPECT_TRUE(Logged("   There is not enough space on the disk."));
+    EXPECT_EQ(GetFileAttributesW(Wide(form->watch.path).c_str()), INVALID_FILE_ATTRIBUTES) << "no partial file";
+    EXPECT_EQ(form->watch.bytes, 64u << 20);
+    EXPECT_EQ(form->stPCSpeedParameter->size(), 6u);
+    EXPECT_TRUE(form->pnlResult->Visible());
+    EXPECT_EQ(form->VisibleFaces().size(), 1u);
+
+    // A second run takes out the first run's rows and appends its own at the end again.
+    form->watch = {};
+    form->watch.failAfterBytes = 1000;
+    ClickTest();
+    ASSERT_EQ(form->stPCSpeedParameter->size(), 6u);
+    EXPECT_EQ(form->Row(4),
+              (std::vector<std::string>{"Calculated speed of the hard disk", "0", "HARDDISKSPEED", form->Row(4)[3]}));
+    EXPECT_EQ(form->stPCSpeedParameter->at(5), "Multi-threading performance");
+    EXPECT_EQ(form->stPCSpeedParameter->at(0), "Operating system");
+    EXPECT_EQ(form->Cells().size(), 12u);
+    ExpectControlsEnabled();
+}
+
+TEST_F(TestRun, AnErrorEndsTheRunInTheErrorDialog) {
+    form->failClearing = true;
+    ClickTest();
+    ASSERT_EQ(errorTexts.size(), 1u);
+    EXPECT_EQ(errorTexts[0],
+              "Could not do the speed test. : The result cannot be cleared\r\nPlease generate the trace and send it "
+              "to your support person/team to resolve this");
+    EXPECT_EQ(frmErrorDialog->sTraceFileName, "Rigmeter");
+    EXPECT_TRUE(Logged("   The result cannot be cleared"));
+    EXPECT_EQ(WaitWindow(), nullptr);
+    ExpectControlsEnabled();
+}
+
+}  // namespace
+}  // namespace rigmeter
