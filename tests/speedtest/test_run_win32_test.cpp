@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fake_assessment_store.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -133,7 +135,12 @@ public:
         AddRow("Operating system", "Windows 10", "OperatingSys");
         AddRow("Total memory", "16384", "RAM");
         AddRow("Available memory", "8192", "AvailableRAM");
-        AddRow("Is Windows index available", "No", "WindowsExpIndex");
+    }
+    // A PC that Windows never assessed: start-up adds the single "Is Windows index available" row.
+    std::unique_ptr<AssessmentStore> MakeAssessmentStore() override {
+        auto store = std::make_unique<FakeAssessmentStore>();
+        store->folderExists = false;
+        return store;
     }
     void ClearTestResult() override {
         if (failClearing) throw Exception("The result cannot be cleared");
