@@ -17,7 +17,9 @@ public:
 };
 
 // A horizontal progress gauge that keeps its position between its minimum and maximum.
-class Gauge : public WindowedControl {
+// A progress bar drawn by the program itself: a filled strip on a sunken face. Only the columns
+// that change are repainted, so advancing it thousands of times costs next to nothing.
+class Gauge : public Container {
 public:
     Gauge(Container* parent, const std::string& name, const Bounds& bounds);
     void SetMin(int value);
@@ -27,17 +29,18 @@ public:
     int Max() const { return max_; }
     int Position() const { return position_; }
 
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void PaintBackground(HDC dc, const RECT& client) override;
+
 private:
     void Apply();
     int FilledPixels() const;
     int min_ = 0;
     int max_ = 100;
     int position_ = 0;
-    // What the control was last told: it repaints on every message, so only changes that move
-    // the bar on the screen are sent.
-    int sentMin_ = 0;
-    int sentMax_ = -1;
-    int sentFill_ = -1;
+    int shownFill_ = 0;  // the filled width on the screen, in pixels
 };
 
 // A multi-line text box; its lines are kept as given.

@@ -18,9 +18,9 @@ void PushButton::OnCommand(int code) {
     if (code == BN_CLICKED && onClick) onClick();
 }
 
-Gauge::Gauge(Container* parent, const std::string& name, const Bounds& bounds) : WindowedControl(parent, name) {
+Gauge::Gauge(Container* parent, const std::string& name, const Bounds& bounds) : Container(parent, name) {
     bounds_ = bounds;
-    CreateWindowFor({PROGRESS_CLASSW, PBS_SMOOTH, 0, ""});
+    CreateContainerWindow(0, WS_EX_STATICEDGE, "");
     Apply();
 }
 
@@ -39,28 +39,39 @@ void Gauge::SetPosition(int value) {
     Apply();
 }
 
-// A position outside the range shows as a full or an empty gauge. The control repaints itself on
-// each message, and the disk test advances it after every one of 40,000 lines; the bar is a few
-// hundred pixels wide, so a position that leaves it unchanged is kept here and not sent.
+// A position outside the range shows as a full or an empty gauge. Only the strip between the old
+// and the new end of the bar is invalidated; a step that moves no pixel repaints nothing.
 void Gauge::Apply() {
     if (max_ < min_) max_ = min_;
     position_ = std::clamp(position_, min_, max_);
-    if (min_ != sentMin_ || max_ != sentMax_) {
-        SendMessageW(Handle(), PBM_SETRANGE32, static_cast<WPARAM>(min_), static_cast<LPARAM>(max_));
-        sentMin_ = min_;
-        sentMax_ = max_;
-        sentFill_ = -1;
-    }
     const int fill = FilledPixels();
-    if (fill == sentFill_) return;
-    SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(position_), 0);
-    sentFill_ = fill;
+    if (fill == shownFill_) return;
+    RECT client;
+    GetClientRect(Handle(), &client);
+    const RECT strip{std::min(fill, shownFill_), 0, std::max(fill, shownFill_), client.bottom};
+    shownFill_ = fill;
+    Repaint(&strip);
 }
 
 int Gauge::FilledPixels() const {
     const long long span = static_cast<long long>(max_) - min_;
-    if (span == 0) return 0;
-    return static_cast<int>((static_cast<long long>(position_) - min_) * bounds_.width / span);
+    if (span == 0 || !Handle()) return 0;
+    RECT client;
+    GetClientRect(Handle(), &client);
+    return static_cast<int>((static_cast<long long>(position_) - min_) * client.right / span);
+}
+
+void Gauge::PaintBackground(HDC dc, const RECT& client) {
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    RECT bar = client;
+    bar.right = std::min<LONG>(shownFill_, client.right);
+    if (bar.right > 0) FillRect(dc, &bar, GetSysColorBrush(COLOR_HIGHLIGHT));
+}
+
+// Answers the position query of the system's progress bar, which tests and tools may ask.
+LRESULT Gauge::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == PBM_GETPOS) return position_;
+    return Container::HandleMessage(message, wParam, lParam);
 }
 
 Memo::Memo(Container* parent, const std::string& name, const Bounds& bounds) : WindowedControl(parent, name) {
