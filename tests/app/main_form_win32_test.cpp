@@ -21,17 +21,7 @@ using testing::PumpUntil;
 
 const char kCloseOthers[] = "To measure the performance correctly, please close any other running applications";
 
-class MemoryLogSystem : public RunLogSystem {
-public:
-    std::vector<std::string> saved;
-    double Now() override { return EncodeDateTime({2024, 1, 15, 9, 5, 7, 0}); }
-    TimeZoneRules TimeZone() override { return {}; }
-    std::string DateSeparator() override { return "/"; }
-    std::string TimeSeparator() override { return ":"; }
-    bool FileExists(const std::string&) override { return false; }
-    std::vector<std::string> LoadLines(const std::string&) override { return {}; }
-    void SaveLines(const std::string&, const std::vector<std::string>& lines) override { saved = lines; }
-};
+using testing::MemoryLogSystem;
 
 // The main window with its start-up steps recorded; the settings file opens when told so.
 class RecordingForm : public TfrmSpeedTest {

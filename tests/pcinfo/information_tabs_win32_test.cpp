@@ -25,16 +25,7 @@ constexpr std::uint64_t kGiB = 1024ull * 1024 * 1024;
 constexpr std::uint64_t kMiB = 1024ull * 1024;
 const char kUnreadableSettings[] = "no settings file here";
 
-class MemoryLogSystem : public RunLogSystem {
-public:
-    double Now() override { return EncodeDateTime({2024, 1, 15, 9, 5, 7, 0}); }
-    TimeZoneRules TimeZone() override { return {}; }
-    std::string DateSeparator() override { return "/"; }
-    std::string TimeSeparator() override { return ":"; }
-    bool FileExists(const std::string&) override { return false; }
-    std::vector<std::string> LoadLines(const std::string&) override { return {}; }
-    void SaveLines(const std::string&, const std::vector<std::string>&) override {}
-};
+using testing::MemoryLogSystem;
 
 // The main window asking the fakes of its fixture instead of the system. The settings file
 // "opens" unless the fixture says it cannot.

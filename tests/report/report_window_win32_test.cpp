@@ -23,16 +23,7 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t kGiB = 1024ull * 1024 * 1024;
 
-class MemoryLogSystem : public RunLogSystem {
-public:
-    double Now() override { return EncodeDateTime({2026, 12, 12, 9, 5, 7, 0}); }
-    TimeZoneRules TimeZone() override { return {}; }
-    std::string DateSeparator() override { return "/"; }
-    std::string TimeSeparator() override { return ":"; }
-    bool FileExists(const std::string&) override { return false; }
-    std::vector<std::string> LoadLines(const std::string&) override { return {}; }
-    void SaveLines(const std::string&, const std::vector<std::string>&) override {}
-};
+using testing::MemoryLogSystem;
 
 class FakeSeamsForm : public TfrmSpeedTest {
 public:

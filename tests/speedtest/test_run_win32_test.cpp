@@ -31,16 +31,7 @@ namespace {
 using testing::ClickAt;
 using testing::FakeUserInterface;
 
-class MemoryLogSystem : public RunLogSystem {
-public:
-    double Now() override { return EncodeDateTime({2024, 1, 15, 9, 5, 7, 0}); }
-    TimeZoneRules TimeZone() override { return {}; }
-    std::string DateSeparator() override { return "/"; }
-    std::string TimeSeparator() override { return ":"; }
-    bool FileExists(const std::string&) override { return false; }
-    std::vector<std::string> LoadLines(const std::string&) override { return {}; }
-    void SaveLines(const std::string&, const std::vector<std::string>&) override {}
-};
+using testing::MemoryLogSystem;
 
 class FakeMarker : public InstallationMarker {
 public:
