@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks the package that the Windows build wrote with the zip tools support staff use:
+# Checks a package that the Windows build wrote (DIR/checked.qvz, with the logs it holds in
+# DIR/logs and their entry-name prefix in DIR/entry-prefix.txt) with the zip tools support staff use:
 # unzip and 7-Zip must list it, refuse a wrong password, and extract every log unchanged.
 set -euo pipefail
-dir=$1/trace-out
+dir=$1
 package=$dir/checked.qvz
 password='Qu4ilM0ssyHarb0rW@kesB3foreDawn'
 prefix=$(cat "$dir/entry-prefix.txt")

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "errors/error_dialog.h"
+#include "errors/trace_zip.h"
 #include "support/folders.h"
 #include "win32_test_support.h"
 
@@ -75,6 +76,15 @@ TEST_F(SaveTrace, WritesThePackageUnderTheProposedNameInTheChosenFolder) {
     EXPECT_EQ(ui_.messages[0].icon, MessageIcon::Information);
     EXPECT_EQ(ui_.cursors, (std::vector<ScreenCursor>{ScreenCursor::Hourglass, ScreenCursor::Default}));
     EXPECT_FALSE(stillOpen_) << "the dialog closes once the package is saved";
+
+    // Left for the check with unzip and 7-Zip that runs after these tests.
+    const fs::path kept = fs::absolute("save-trace-out");
+    fs::remove_all(kept);
+    fs::create_directories(kept / "logs");
+    fs::copy_file(packages[0], kept / "checked.qvz");
+    const std::string log = traceName_ + "20261212.log";
+    fs::copy_file(temp_ / log, kept / "logs" / log);
+    std::ofstream(kept / "entry-prefix.txt") << TraceEntryName(temp_.string());
 }
 
 TEST_F(SaveTrace, CancellingWritesNothingAndKeepsTheDialogOpen) {
