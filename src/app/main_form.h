@@ -122,6 +122,7 @@ public:
     void FormClose();
     void btnCloseClick();
     void btnTestSpeedClick();
+    void EnableTestControls(bool enabled);
     void btnReportClick();
     // Writes the workbook of the report to FileName; raises on failure.
     void CreateXLSXReport(const std::string& FileName);

@@ -12,6 +12,7 @@
 
 #include "support/errors.h"
 #include "support/file_io.h"
+#include "support/local_time.h"
 
 namespace rigmeter {
 
@@ -39,12 +40,7 @@ zip_fileinfo EntryInfo(const std::string& fullPath) {
     if (!error) {
         seconds = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
     }
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &seconds);
-#else
-    localtime_r(&seconds, &local);
-#endif
+    const std::tm local = ToLocalTime(seconds);
     info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
     info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
     info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);

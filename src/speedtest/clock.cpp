@@ -1,5 +1,6 @@
 #include "speedtest/clock.h"
 
+#include "support/local_time.h"
 #include "support/localized.h"
 
 #include <chrono>
@@ -17,12 +18,7 @@ public:
         using namespace std::chrono;
         const auto now = system_clock::now();
         const std::time_t seconds = system_clock::to_time_t(now);
-        std::tm local{};
-#ifdef _WIN32
-        localtime_s(&local, &seconds);
-#else
-        localtime_r(&seconds, &local);
-#endif
+        const std::tm local = ToLocalTime(seconds);
         const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
         // Days from 30 December 1899 to 1 January 1970 is 25569.
         const auto localDays =

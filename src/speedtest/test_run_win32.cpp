@@ -53,14 +53,20 @@ private:
 
 }  // namespace
 
+// The controls that could start a second run, a report or a drive change while a test runs, in
+// the order they are switched.
+void TfrmSpeedTest::EnableTestControls(bool enabled) {
+    for (WindowedControl* control :
+         std::initializer_list<WindowedControl*>{btnClose, btnTestSpeed, btnReport, cmbTintarelDrive})
+        control->SetEnabled(enabled);
+}
+
 void TfrmSpeedTest::btnTestSpeedClick() {
     std::string failure;
     bool failed = false;
     try {
         WriteLog("btnTestSpeedClick");
-        for (WindowedControl* control :
-             std::initializer_list<WindowedControl*>{btnClose, btnTestSpeed, btnReport, cmbTintarelDrive})
-            control->SetEnabled(false);
+        EnableTestControls(false);
         ClearTestResult();
         const int maximum = kProgressMaximum;
         int position = 1;
@@ -89,9 +95,7 @@ void TfrmSpeedTest::btnTestSpeedClick() {
     }
     // Whatever happened, the wait ends and the window takes input again.
     CloseWaitMessage();
-    for (WindowedControl* control :
-         std::initializer_list<WindowedControl*>{btnClose, btnTestSpeed, btnReport, cmbTintarelDrive})
-        control->SetEnabled(true);
+    EnableTestControls(true);
     if (!failed) return;
     WriteLog("   " + failure);
     ShowErrorDialog(
