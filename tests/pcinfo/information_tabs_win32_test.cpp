@@ -10,9 +10,7 @@
 #include "app/date_time.h"
 #include "app/main_form.h"
 #include "errors/error_dialog.h"
-#include "fake_assessment_store.h"
-#include "fake_pc_system.h"
-#include "fake_security_centre.h"
+#include "fake_seams_form.h"
 #include "pcinfo/system_info.h"
 #include "win32_test_support.h"
 
@@ -23,41 +21,8 @@ using testing::FakeUserInterface;
 
 constexpr std::uint64_t kGiB = 1024ull * 1024 * 1024;
 constexpr std::uint64_t kMiB = 1024ull * 1024;
-const char kUnreadableSettings[] = "no settings file here";
 
 using testing::MemoryLogSystem;
-
-// The main window asking the fakes of its fixture instead of the system. The settings file
-// "opens" unless the fixture says it cannot.
-class FakeSeamsForm : public TfrmSpeedTest {
-public:
-    FakeSeamsForm(UserInterface& ui,
-                  RunLogSystem& logSystem,
-                  FakePcSystem& pc,
-                  FakeAssessmentStore& store,
-                  FakeSecurityCentre& centre)
-        : TfrmSpeedTest(ui, logSystem), pc_(pc), store_(store), centre_(centre) {}
-
-    bool settingsOpen = true;
-
-    std::shared_ptr<TQvXMLBrowser> OpenSettingsFile(const std::string&) override {
-        if (!settingsOpen) throw Exception(kUnreadableSettings);
-        return nullptr;
-    }
-    std::unique_ptr<PcSystem> MakePcSystem() override { return std::make_unique<FakePcSystem>(pc_); }
-    TOS OperatingSystemInfo() override { return ClassifyOs(pc_.os); }
-    std::unique_ptr<AssessmentStore> MakeAssessmentStore() override {
-        return std::make_unique<FakeAssessmentStore>(store_);
-    }
-    std::unique_ptr<SecurityCentre> MakeSecurityCentre() override {
-        return std::make_unique<FakeSecurityCentre>(centre_);
-    }
-
-private:
-    FakePcSystem& pc_;
-    FakeAssessmentStore& store_;
-    FakeSecurityCentre& centre_;
-};
 
 // A Windows 10 PC with two fixed drives, a removable one, no assessment data and an empty
 // security centre; each test changes what its rule needs.

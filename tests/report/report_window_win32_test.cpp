@@ -10,9 +10,7 @@
 #include "app/date_time.h"
 #include "app/main_form.h"
 #include "errors/error_dialog.h"
-#include "fake_assessment_store.h"
-#include "fake_pc_system.h"
-#include "fake_security_centre.h"
+#include "fake_seams_form.h"
 #include "support/folders.h"
 #include "win32_test_support.h"
 
@@ -24,30 +22,6 @@ namespace fs = std::filesystem;
 constexpr std::uint64_t kGiB = 1024ull * 1024 * 1024;
 
 using testing::MemoryLogSystem;
-
-class FakeSeamsForm : public TfrmSpeedTest {
-public:
-    FakeSeamsForm(UserInterface& ui,
-                  RunLogSystem& log,
-                  FakePcSystem& pc,
-                  FakeAssessmentStore& store,
-                  FakeSecurityCentre& centre)
-        : TfrmSpeedTest(ui, log), pc_(pc), store_(store), centre_(centre) {}
-    std::shared_ptr<TQvXMLBrowser> OpenSettingsFile(const std::string&) override { return nullptr; }
-    std::unique_ptr<PcSystem> MakePcSystem() override { return std::make_unique<FakePcSystem>(pc_); }
-    TOS OperatingSystemInfo() override { return ClassifyOs(pc_.os); }
-    std::unique_ptr<AssessmentStore> MakeAssessmentStore() override {
-        return std::make_unique<FakeAssessmentStore>(store_);
-    }
-    std::unique_ptr<SecurityCentre> MakeSecurityCentre() override {
-        return std::make_unique<FakeSecurityCentre>(centre_);
-    }
-
-private:
-    FakePcSystem& pc_;
-    FakeAssessmentStore& store_;
-    FakeSecurityCentre& centre_;
-};
 
 // A Windows 10 PC with fixed drives C and E, a USB stick, one anti-virus and one firewall.
 class ReportButton : public ::testing::Test {
