@@ -1,25 +1,30 @@
-// The clock the measurements read: local date-time values (days since 30 December 1899, the time
-// of day as the fraction) and a sleep, so tests can run the waiting rules on a clock of their own.
+// The clock the measurements read: a monotonic millisecond counter that no change of the wall
+// clock (a daylight-saving switch, a time synchronisation, a user setting the time) can move, and
+// a sleep, so tests can run the waiting rules on a clock of their own. Local time is for log
+// lines only.
 #pragma once
+
+#include <cstdint>
 
 namespace rigmeter {
 
 class TestClock {
 public:
     virtual ~TestClock() = default;
-    virtual double Now() = 0;
+    // Milliseconds since an arbitrary moment; never goes back.
+    virtual std::int64_t Milliseconds() = 0;
     virtual void Sleep(int milliseconds) = 0;
 };
 
-// The local time of this machine, in milliseconds.
+// This machine's monotonic clock (the performance counter on Windows).
 TestClock& SystemClock();
 
-// The span between two readings in whole milliseconds, the clock's resolution. Spans are
-// measured on this figure, so that 8 s read as date-time values never come out as 7.9999999 s.
-long long ElapsedMilliseconds(double start, double end);
+// A reading of the system's monotonic clock, safe from any thread; the same counter as
+// SystemClock().Milliseconds().
+std::int64_t SteadyMilliseconds();
 
-// Whole seconds and whole minutes of a span, cut toward zero.
-long long WholeSeconds(double start, double end);
-long long WholeMinutes(double start, double end);
+// Whole seconds and whole minutes of a span in milliseconds, cut toward zero.
+std::int64_t WholeSeconds(std::int64_t startMs, std::int64_t endMs);
+std::int64_t WholeMinutes(std::int64_t startMs, std::int64_t endMs);
 
 }  // namespace rigmeter

@@ -12,7 +12,7 @@ void CheckMultiThreadAndCPUPerformance(ProcessorTestContext& test) {
     test.log("CheckMultiThreadAndCPUPerformance");
     bool valueAdded = false;
     try {
-        const double start = test.clock.Now();
+        const std::int64_t start = test.clock.Milliseconds();
         test.table.names.push_back(LoadLocalizedText(sMultiThreadingPerformance));
         test.table.pvsNames.push_back(LoadLocalizedText(sKeyMultiThread));
         test.table.percentages.push_back("0");

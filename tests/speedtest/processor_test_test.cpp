@@ -10,11 +10,12 @@ namespace {
 // A clock that moves only when the test sleeps; the workers of the run finish at a given time.
 class SleepingClock : public TestClock {
 public:
-    double Now() override { return 46000 + elapsedMs / 86400000.0; }
+    std::int64_t Milliseconds() override { return elapsedMs; }
     void Sleep(int milliseconds) override {
         sleeps.push_back(milliseconds);
         elapsedMs += milliseconds;
-        if (run && finishAtMs >= 0 && elapsedMs >= finishAtMs) run->finished.store(kPerformanceWorkers);
+        if (run && finishAtMs >= 0 && elapsedMs >= finishAtMs && run->finished < kPerformanceWorkers)
+            for (int i = 0; i < kPerformanceWorkers; ++i) run->Finish(finishAtMs);
     }
     long long elapsedMs = 0;
     long long finishAtMs = -1;  // never
@@ -47,7 +48,7 @@ TEST_P(ProcessorTest, WaitsForTheWorkersAndScoresTheTime) {
                               [&](std::shared_ptr<WorkerRun> run) {
                                   ++started;
                                   clock.run = run;
-                                  if (GetParam().finishAtMs == 0) run->finished.fetch_add(1);
+                                  if (GetParam().finishAtMs == 0) run->Finish(0);
                               },
                               [&](std::int32_t measured) {
                                   scored.push_back(measured);
