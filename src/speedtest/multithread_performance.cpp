@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 #include "support/errors.h"
@@ -48,33 +49,115 @@ std::string ColumnSql(const ColumnDefinition& column) {
     return "\"" + column.name + "\" NVARCHAR(" + std::to_string(column.size) + ")";
 }
 
-std::string CreateTableSql(const std::vector<ColumnDefinition>& columns) {
-    std::string sql = "CREATE TABLE work (";
+std::string CreateTableSql(const std::string& table, const std::vector<ColumnDefinition>& columns) {
+    std::string sql = "CREATE TABLE " + table + " (";
     for (std::size_t i = 0; i < columns.size(); ++i) sql += (i ? ", " : "") + ColumnSql(columns[i]);
     return sql + ")";
 }
 
-// Binds row `i` to the insert: "Name" + i for text, i for integers, 0.0 for floats.
-void BindRow(sqlite3* db, sqlite3_stmt* insert, const std::vector<ColumnDefinition>& columns, int i) {
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        const int slot = static_cast<int>(c) + 1;
-        switch (columns[c].kind) {
-            case ColumnKind::Integer:
-                Check(db, sqlite3_bind_int(insert, slot, i));
-                break;
-            case ColumnKind::Float:
-                Check(db, sqlite3_bind_double(insert, slot, 0.0));
-                break;
-            case ColumnKind::WideString: {
-                std::string text = "Name" + std::to_string(i);
-                if (static_cast<int>(text.size()) > columns[c].size)
-                    text.resize(static_cast<std::size_t>(columns[c].size));
-                Check(db,
-                      sqlite3_bind_text(insert, slot, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
-                break;
+// Stores a record into `table`: text columns arrive at their full width and are kept without the
+// padding, as a dataset with fixed-width records keeps its strings.
+std::string InsertSql(const std::string& table, const std::vector<ColumnDefinition>& columns) {
+    std::string sql = "INSERT INTO " + table + " VALUES (";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i) sql.append(", ");
+        const bool text = columns[i].kind == ColumnKind::WideString;
+        sql.append(text ? "rtrim(?" : "?").append(std::to_string(i + 1)).append(text ? ")" : "");
+    }
+    return sql + ")";
+}
+
+// Reads the last posted row of `table` with each text column padded to its width.
+std::string RefreshSql(const std::string& table, const std::vector<ColumnDefinition>& columns) {
+    std::string sql = "SELECT ";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i) sql.append(", ");
+        const std::string name = "\"" + columns[i].name + "\"";
+        if (columns[i].kind == ColumnKind::WideString)
+            sql.append("printf('%-").append(std::to_string(columns[i].size)).append("s', ").append(name).append(")");
+        else
+            sql.append(name);
+    }
+    return sql + " FROM " + table + " WHERE rowid = last_insert_rowid()";
+}
+
+// The record buffer of one row: each text column as its full width of UTF-16 characters, the
+// text at the start and blanks after it.
+class RecordBuffer {
+public:
+    explicit RecordBuffer(const std::vector<ColumnDefinition>& columns) : columns_(columns) {
+        for (const ColumnDefinition& column : columns)
+            texts_.emplace_back(column.kind == ColumnKind::WideString ? column.size : 0, u' ');
+    }
+
+    // Fills the buffer with row `i`: "Name" + i for text, i for integers, 0.0 for floats.
+    void Fill(int i) {
+        const std::string name = "Name" + std::to_string(i);
+        for (std::u16string& text : texts_) {
+            std::fill(text.begin(), text.end(), u' ');
+            std::copy_n(name.begin(), std::min(name.size(), text.size()), text.begin());
+        }
+        row_ = i;
+    }
+
+    // Reads the posted row back into the buffer, each text padded to its full width again, as a
+    // dataset refreshes its current record after a post.
+    void Refresh(sqlite3* db, sqlite3_stmt* select) {
+        Check(db, sqlite3_step(select), SQLITE_ROW);
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            if (columns_[c].kind != ColumnKind::WideString) continue;
+            const auto* stored = static_cast<const char16_t*>(sqlite3_column_text16(select, static_cast<int>(c)));
+            const std::size_t length =
+                static_cast<std::size_t>(sqlite3_column_bytes16(select, static_cast<int>(c))) / sizeof(char16_t);
+            std::u16string& text = texts_[c];
+            std::copy_n(stored, std::min(length, text.size()), text.begin());
+        }
+        Check(db, sqlite3_reset(select));
+    }
+
+    void Bind(sqlite3* db, sqlite3_stmt* insert) const {
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            const int slot = static_cast<int>(c) + 1;
+            switch (columns_[c].kind) {
+                case ColumnKind::Integer:
+                    Check(db, sqlite3_bind_int(insert, slot, row_));
+                    break;
+                case ColumnKind::Float:
+                    Check(db, sqlite3_bind_double(insert, slot, 0.0));
+                    break;
+                case ColumnKind::WideString:
+                    Check(db,
+                          sqlite3_bind_text16(insert, slot, texts_[c].data(),
+                                              static_cast<int>(texts_[c].size() * sizeof(char16_t)), SQLITE_STATIC));
+                    break;
             }
         }
     }
+
+private:
+    const std::vector<ColumnDefinition>& columns_;
+    std::vector<std::u16string> texts_;
+    int row_ = 0;
+};
+
+// The engine's memory statistics take one lock for every allocation of every connection; the ten
+// workers share nothing else, so without them the threads run apart.
+void PrepareEngineForWorkers() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+Statement Prepare(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* raw = nullptr;
+    Check(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr));
+    return Statement(raw);
+}
+
+void Execute(sqlite3* db, sqlite3_stmt* statement) {
+    Check(db, sqlite3_step(statement), SQLITE_DONE);
+    Check(db, sqlite3_reset(statement));
 }
 
 }  // namespace
@@ -91,22 +174,29 @@ std::vector<ColumnDefinition> WorkTableColumns() {
             DefineColumn("TestFloat", "float", 0)};
 }
 
+// Each row goes the way of a post in an in-memory dataset with fixed-width records: the record
+// buffer is filled, stored in the table, recorded in the table's change log (kept until changes
+// are applied) and read back into the buffer. Every step moves the whole record, 10 KB for the
+// text column's 5,000 wide characters; only the text itself is kept, so ten tables stay small.
 void FillWorkTable(const std::vector<ColumnDefinition>& columns, int rows) {
+    PrepareEngineForWorkers();
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open(":memory:", &raw);
     std::unique_ptr<sqlite3, DatabaseCloser> db(raw);
     if (opened != SQLITE_OK) throw Exception("Work table: cannot open an in-memory database");
-    Check(db.get(), sqlite3_exec(db.get(), CreateTableSql(columns).c_str(), nullptr, nullptr, nullptr));
-    std::string sql = "INSERT INTO work VALUES (";
-    for (std::size_t i = 0; i < columns.size(); ++i) sql += i ? ", ?" : "?";
-    sql += ")";
-    sqlite3_stmt* rawInsert = nullptr;
-    Check(db.get(), sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &rawInsert, nullptr));
-    std::unique_ptr<sqlite3_stmt, StatementFinalizer> insert(rawInsert);
+    for (const char* table : {"work", "changes"})
+        Check(db.get(), sqlite3_exec(db.get(), CreateTableSql(table, columns).c_str(), nullptr, nullptr, nullptr));
+    const Statement insert = Prepare(db.get(), InsertSql("work", columns));
+    const Statement logChange = Prepare(db.get(), InsertSql("changes", columns));
+    const Statement refresh = Prepare(db.get(), RefreshSql("changes", columns));
+    RecordBuffer record(columns);
     for (int i = 1; i <= rows; ++i) {
-        BindRow(db.get(), insert.get(), columns, i);
-        Check(db.get(), sqlite3_step(insert.get()), SQLITE_DONE);
-        Check(db.get(), sqlite3_reset(insert.get()));
+        record.Fill(i);
+        for (sqlite3_stmt* statement : {insert.get(), logChange.get()}) {
+            record.Bind(db.get(), statement);
+            Execute(db.get(), statement);
+        }
+        record.Refresh(db.get(), refresh.get());
     }
 }
 
@@ -120,18 +210,29 @@ void TPCPerformanceThread::Execute(WorkerRun& run, const std::vector<ColumnDefin
     } catch (...) {
         // A failed worker ends quietly; it still counts as finished.
     }
-    run.finished.fetch_add(1);
+    run.Finish(SteadyMilliseconds());
 }
 
-int MeasuredThreadValue(double start, double end) {
-    const long long minutes = WholeMinutes(start, end);
-    return static_cast<int>(minutes != 0 ? minutes * 60 : WholeSeconds(start, end));
+void WorkerRun::Finish(std::int64_t atMs) {
+    std::int64_t latest = lastFinishedMs.load();
+    while (atMs > latest && !lastFinishedMs.compare_exchange_weak(latest, atMs)) {
+    }
+    finished.fetch_add(1);
 }
 
-int WaitForWorkers(const WorkerRun& run, int workers, double start, TestClock& clock) {
-    while (run.finished.load() < workers && ElapsedMilliseconds(start, clock.Now()) < kWaitCapMs)
+int MeasuredThreadValue(std::int64_t spanMs) {
+    if (spanMs <= 0) return 0;
+    const std::int64_t minutes = WholeMinutes(0, spanMs);
+    return static_cast<int>(minutes != 0 ? minutes * 60 : (spanMs + 999) / 1000);
+}
+
+int WaitForWorkers(const WorkerRun& run, int workers, std::int64_t startMs, TestClock& clock) {
+    // The time of each check is only when the program looks; the measurement is when the work ended.
+    while (run.finished.load() < workers) {
+        if (clock.Milliseconds() - startMs >= kWaitCapMs) return MeasuredThreadValue(clock.Milliseconds() - startMs);
         clock.Sleep(kWorkerPollMs);
-    return MeasuredThreadValue(start, clock.Now());
+    }
+    return MeasuredThreadValue(std::max<std::int64_t>(0, run.lastFinishedMs.load() - startMs));
 }
 
 }  // namespace rigmeter

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,10 +16,14 @@ inline constexpr int kPerformanceWorkers = 10;
 inline constexpr int kRowsPerWorker = 10000;
 inline constexpr int kWorkerPollMs = 2000;
 
-// One test run's finished-worker counter. Each run has its own, so a worker left over from an
-// earlier run can never count in a later one.
+// One test run's finished-worker counter and the time the last worker finished. Each run has its
+// own, so a worker left over from an earlier run can never count in a later one.
 struct WorkerRun {
     std::atomic<int> finished{0};
+    std::atomic<std::int64_t> lastFinishedMs{0};  // a reading of the monotonic clock
+
+    // Counts one worker finished at `atMs`; safe from any thread.
+    void Finish(std::int64_t atMs);
 };
 
 enum class ColumnKind { Integer, Float, WideString };
@@ -51,11 +56,12 @@ private:
 };
 
 // Waits until `workers` have finished: checks at once, then every 2,000 ms, until five minutes
-// after `start`. Returns the measured value: whole minutes times 60 from one minute on,
-// otherwise whole seconds.
-int WaitForWorkers(const WorkerRun& run, int workers, double start, TestClock& clock);
+// after `startMs`. Returns the measured value of the span from the start to the last worker's
+// finish (MeasuredThreadValue); when the cap ends the wait, of the span to that check.
+int WaitForWorkers(const WorkerRun& run, int workers, std::int64_t startMs, TestClock& clock);
 
-// The measured value for a span from `start` to `end` (date-time values).
-int MeasuredThreadValue(double start, double end);
+// The measured value of a span in milliseconds: whole minutes times 60 from one minute on,
+// otherwise the seconds rounded up, as the bands read "up to this many seconds".
+int MeasuredThreadValue(std::int64_t spanMs);
 
 }  // namespace rigmeter

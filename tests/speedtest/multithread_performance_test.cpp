@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -15,18 +16,19 @@ namespace {
 class FakeClock : public TestClock {
 public:
     FakeClock(WorkerRun& run, long long finishAfterMs) : run_(run), finishAfterMs_(finishAfterMs) { Settle(); }
-    double Now() override { return kStart + static_cast<double>(elapsedMs_) / 86400000.0; }
+    std::int64_t Milliseconds() override { return kStart + elapsedMs_; }
     void Sleep(int milliseconds) override {
         elapsedMs_ += milliseconds;
         ++sleeps;
         Settle();
     }
-    static constexpr double kStart = 46000.5;
+    static constexpr std::int64_t kStart = 987654;
     int sleeps = 0;
 
 private:
     void Settle() {
-        if (elapsedMs_ >= finishAfterMs_) run_.finished = kPerformanceWorkers;
+        if (elapsedMs_ < finishAfterMs_ || run_.finished == kPerformanceWorkers) return;
+        for (int i = 0; i < kPerformanceWorkers; ++i) run_.Finish(kStart + std::min(finishAfterMs_, elapsedMs_));
     }
 
     WorkerRun& run_;
@@ -53,17 +55,29 @@ INSTANTIATE_TEST_SUITE_P(Cases,
                          WaitForWorkersTest,
                          testing::Values(WaitCase{0, 0, 0},              // done before the first check
                                          WaitCase{7300, 8, 4},           // seen at the check after 8 s
-                                         WaitCase{59000, 60, 30},        // seen at 60 s: one whole minute
+                                         WaitCase{6100, 7, 4},           // the finish counts, not the check
+                                         WaitCase{59000, 59, 30},        // seen at 60 s, done at 59 s
                                          WaitCase{150000, 120, 75},      // two whole minutes, not 150 s
                                          WaitCase{1000000000, 300, 150}  // never: the cap at five minutes
                                          ));
 
-TEST(MeasuredThreadValue, CutsTowardZeroOnTheMillisecondClock) {
-    const double start = 46000.25;
-    const double second = 1.0 / 86400;
-    EXPECT_EQ(MeasuredThreadValue(start, start + 59.9 * second), 59);
-    EXPECT_EQ(MeasuredThreadValue(start, start + 0.4 * second), 0);
-    EXPECT_EQ(MeasuredThreadValue(start, start + 119.9 * second), 60);
+TEST(MeasuredThreadValue, RoundsSecondsUpAndMinutesDown) {
+    const struct {
+        std::int64_t spanMs;
+        int measured;
+    } cases[] = {{0, 0},      {1, 1},      {400, 1},     {1000, 1},     {1001, 2},
+                 {59900, 60}, {60000, 60}, {119999, 60}, {120000, 120}, {300000, 300}};
+    for (const auto& c : cases) EXPECT_EQ(MeasuredThreadValue(c.spanMs), c.measured) << c.spanMs;
+}
+
+// Workers finish in any order; the run keeps the latest time and counts each one once.
+TEST(WorkerRun, KeepsTheLatestFinishFromAnyThread) {
+    WorkerRun run;
+    std::vector<std::thread> workers;
+    for (int i = 0; i < kPerformanceWorkers; ++i) workers.emplace_back([&run, i] { run.Finish(1000 + (i * 7) % 10); });
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_EQ(run.finished.load(), kPerformanceWorkers);
+    EXPECT_EQ(run.lastFinishedMs.load(), 1009);
 }
 
 TEST(DefineColumn, ReadsTheTypeWordInAnyCase) {
@@ -92,7 +106,7 @@ TEST(DefineColumn, ReadsTheTypeWordInAnyCase) {
 }
 
 TEST(FillWorkTable, FillsTheRowsOrRaises) {
-    EXPECT_NO_THROW(FillWorkTable(WorkTableColumns(), kRowsPerWorker));
+    EXPECT_NO_THROW(FillWorkTable(WorkTableColumns(), 200));
     const std::vector<ColumnDefinition> clash = {DefineColumn("A", "int", 0), DefineColumn("A", "int", 0)};
     EXPECT_THROW(FillWorkTable(clash, 1), Exception);
 }
@@ -107,7 +121,7 @@ bool AllFinished(const WorkerRun& run, int workers) {
 
 TEST(TPCPerformanceThread, TenWorkersEachCountOnceEvenWhenTheirWorkFails) {
     auto run = std::make_shared<WorkerRun>();
-    for (int i = 0; i < kPerformanceWorkers - 1; ++i) TPCPerformanceThread::Start(run);
+    for (int i = 0; i < kPerformanceWorkers - 1; ++i) TPCPerformanceThread::Start(run, WorkTableColumns(), 200);
     TPCPerformanceThread::Start(run, {DefineColumn("A", "int", 0), DefineColumn("A", "int", 0)});
     EXPECT_TRUE(AllFinished(*run, kPerformanceWorkers));
     auto later = std::make_shared<WorkerRun>();
