@@ -29,12 +29,12 @@ long long TimeDiskWrites(BufferedTextWriter& writer,
                          int lines,
                          const std::function<void()>& afterLine,
                          TestClock& clock) {
-    const double start = clock.Now();
+    const std::int64_t start = clock.Milliseconds();
     for (int i = 0; i < lines; ++i) {
         writer.Write(line);
         afterLine();
     }
-    return WholeSeconds(start, clock.Now());
+    return WholeSeconds(start, clock.Milliseconds());
 }
 
 std::string NormalizeDrive(const std::string& drive) {
@@ -47,8 +47,14 @@ std::string NormalizeDrive(const std::string& drive) {
     return upper.substr(begin, end - begin);
 }
 
+bool FolderIsOnDrive(const std::string& folder, const std::string& drive) {
+    std::string_view path = folder;
+    if (path.substr(0, 4) == "\\\\?\\") path.remove_prefix(4);
+    return drive.size() == 1 && path.size() >= 2 && path[1] == ':' && NormalizeDrive(std::string(1, path[0])) == drive;
+}
+
 std::string DiskTestFolder(const std::string& drive, const std::string& tempFolder) {
-    if (drive == "C" && !tempFolder.empty()) return tempFolder;
+    if (drive == "C" && FolderIsOnDrive(tempFolder, drive)) return tempFolder;
     return AddBackslash(drive + ":") + "Temp";
 }
 

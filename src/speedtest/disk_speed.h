@@ -49,8 +49,16 @@ long long TimeDiskWrites(BufferedTextWriter& writer,
 // The drive as the test uses it: upper case, blanks trimmed.
 std::string NormalizeDrive(const std::string& drive);
 
-// Where the scratch file goes: the user's temporary folder for drive C (unless that is unknown),
-// otherwise the drive's Temp folder. `tempFolder` is the Windows temporary folder.
+// Where the scratch file goes: for drive C the user's temporary folder when that folder lies on C,
+// otherwise (and for every other drive) the drive's Temp folder. `tempFolder` is the Windows
+// temporary folder, its variables already expanded.
 std::string DiskTestFolder(const std::string& drive, const std::string& tempFolder);
+
+// Whether `folder` is a path on `drive` (a letter): "C:\...", also behind the "\\?\" prefix.
+bool FolderIsOnDrive(const std::string& folder, const std::string& drive);
+
+// One line of the workload is the filler text and CR LF: 12,901 bytes in a single-byte code page.
+// A shorter line means the filler text is missing or cut, and the seconds would measure nothing.
+inline constexpr std::size_t kDiskTestLineBytes = 12901;
 
 }  // namespace rigmeter

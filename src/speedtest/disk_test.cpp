@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/prj_const.h"
+#include "support/errors.h"
 #include "support/folders.h"
 #include "support/localized.h"
 #include "support/strings.h"
@@ -40,6 +41,9 @@ std::string DiskTestRun::ChooseFolder() {
 
 void DiskTestRun::Measure() {
     test_.selectedDrive = NormalizeDrive(test_.selectedDrive);
+    if (test_.lineBytes.size() < kDiskTestLineBytes)
+        throw Exception("The disk test's text is missing or incomplete: " + Int64ToStr(test_.lineBytes.size()) +
+                        " of " + Int64ToStr(kDiskTestLineBytes) + " bytes a line");
     path_ = AddBackslash(ChooseFolder()) + kDiskTestFileName;
     if (test_.system.FileExists(path_)) test_.system.RemoveFile(path_);
     Advance();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 #include <vector>
 
@@ -43,13 +45,13 @@ TEST(BufferedTextWriter, SendsFullBuffersAndTheRestOnFlush) {
 // A clock that moves by a fixed step every time it is read.
 class SteppingClock : public TestClock {
 public:
-    explicit SteppingClock(double stepSeconds) : step_(stepSeconds / 86400) {}
-    double Now() override { return now_ += step_; }
+    explicit SteppingClock(double stepSeconds) : step_(static_cast<std::int64_t>(stepSeconds * 1000)) {}
+    std::int64_t Milliseconds() override { return now_ += step_; }
     void Sleep(int) override {}
 
 private:
-    double now_ = 46000;
-    double step_;
+    std::int64_t now_ = 5000;
+    std::int64_t step_;
 };
 
 TEST(TimeDiskWrites, WritesEveryLineAndCountsWholeSeconds) {
@@ -78,12 +80,59 @@ TEST(TimeDiskWrites, AFullDiskStopsTheWritingWithTheSystemsError) {
     EXPECT_LE(file.stored.size(), 1000u);
 }
 
-TEST(DiskTestFolder, UsesTheTempFolderOnlyForDriveC) {
+TEST(DiskTestFolder, UsesTheTempFolderOnlyForDriveCAndOnlyWhenItLiesOnC) {
     EXPECT_EQ(NormalizeDrive(" d "), "D");
     EXPECT_EQ(NormalizeDrive("c"), "C");
-    EXPECT_EQ(DiskTestFolder("D", "C:\\Users\\u\\AppData\\Local\\Temp\\"), "D:\\Temp");
-    EXPECT_EQ(DiskTestFolder("C", "E:\\Temp\\"), "E:\\Temp\\");
-    EXPECT_EQ(DiskTestFolder("C", ""), "C:\\Temp");
+    const struct {
+        const char* drive;
+        const char* temp;
+        const char* folder;
+    } cases[] = {
+        {"D", "C:\\Users\\u\\AppData\\Local\\Temp\\", "D:\\Temp"},
+        {"D", "D:\\Temp\\", "D:\\Temp"},
+        {"C", "C:\\Users\\u\\AppData\\Local\\Temp\\", "C:\\Users\\u\\AppData\\Local\\Temp\\"},
+        {"C", "c:\\temp\\", "c:\\temp\\"},
+        {"C", "\\\\?\\C:\\Temp\\", "\\\\?\\C:\\Temp\\"},
+        {"C", "E:\\Temp\\", "C:\\Temp"},
+        {"C", "\\\\?\\E:\\Temp\\", "C:\\Temp"},
+        {"C", "\\\\server\\share\\Temp\\", "C:\\Temp"},
+        {"C", "Temp", "C:\\Temp"},
+        {"C", "", "C:\\Temp"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DiskTestFolder(c.drive, c.temp), c.folder) << c.drive << " " << c.temp;
+}
+
+// Sets the time zone of this process's C runtime; an empty zone removes the setting.
+void SetTimeZone(const std::string& zone) {
+#ifdef _WIN32
+    _putenv_s("TZ", zone.c_str());
+    _tzset();
+#else
+    if (zone.empty())
+        unsetenv("TZ");
+    else
+        setenv("TZ", zone.c_str(), 1);
+    tzset();
+#endif
+}
+
+// The local time jumps an hour forward half-way through the writing, as at a daylight-saving
+// switch: the measurement reads the system's monotonic clock and does not notice.
+TEST(TimeDiskWrites, AJumpOfTheLocalTimeChangesNothing) {
+    const char* const oldZone = std::getenv("TZ");
+    const std::string restore = oldZone ? oldZone : "";
+    SetTimeZone("UTC0");
+    RecordingFile file;
+    BufferedTextWriter writer(file);
+    int lines = 0;
+    const long long seconds = TimeDiskWrites(
+        writer, "abc\r\n", 1000,
+        [&] {
+            if (++lines == 500) SetTimeZone("XXX-1");  // one hour east of UTC from now on
+        },
+        SystemClock());
+    SetTimeZone(restore);
+    EXPECT_EQ(seconds, 0);
 }
 
 }  // namespace

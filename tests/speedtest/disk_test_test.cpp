@@ -11,8 +11,8 @@ namespace {
 // A clock that moves by a fixed step every time it is read, and counts its readings.
 class CountingClock : public TestClock {
 public:
-    explicit CountingClock(double stepSeconds) : step_(stepSeconds / 86400) {}
-    double Now() override {
+    explicit CountingClock(double stepSeconds) : step_(static_cast<std::int64_t>(stepSeconds * 1000)) {}
+    std::int64_t Milliseconds() override {
         ++reads;
         return now_ += step_;
     }
@@ -20,8 +20,8 @@ public:
     int reads = 0;
 
 private:
-    double now_ = 46000;
-    double step_;
+    std::int64_t now_ = 123456789;
+    std::int64_t step_;
 };
 
 struct FakeDisk;
@@ -68,6 +68,7 @@ struct FakeDisk : DiskTestSystem {
     void RemoveFile(const std::string& path) override {
         deleted.push_back(path);
         deletedFiles.push_back(files.at(path));
+        stored -= files.at(path).bytes;
         files.erase(path);
     }
     std::unique_ptr<ScratchFile> CreateNewFile(const std::string& path) override {
@@ -75,11 +76,8 @@ struct FakeDisk : DiskTestSystem {
         files[path] = {};
         return std::make_unique<FakeFile>(*this, path);
     }
-    std::size_t StoredBytes() const {
-        std::size_t sum = 0;
-        for (const auto& [path, file] : files) sum += file.bytes;
-        return sum;
-    }
+    std::size_t StoredBytes() const { return stored; }
+    std::size_t stored = 0;  // the bytes of all files, kept up to date by every write and removal
 };
 
 void FakeFile::Write(const char* data, std::size_t size) {
@@ -88,6 +86,7 @@ void FakeFile::Write(const char* data, std::size_t size) {
     FileState& file = disk_.files.at(path_);
     if (file.head.size() < 2 * 12901) file.head.append(data, size);
     file.bytes += size;
+    disk_.stored += size;
     ++file.writes;
 }
 
@@ -154,6 +153,7 @@ const std::vector<std::string> kFailedRow = {"Calculated speed of the hard disk"
 
 TEST_F(DiskTest, WritesTheWholeWorkloadInSmallWritesAndAppendsTheRow) {
     disk.files["D:\\Temp\\Speed.txt"].bytes = 5;  // left over from an earlier run
+    disk.stored = 5;
     Run();
     EXPECT_EQ(drive, "D");
     EXPECT_EQ(disk.createdFolders, std::vector<std::string>{"D:\\Temp"});
@@ -198,7 +198,6 @@ class DiskSeconds : public DiskTest, public ::testing::WithParamInterface<Second
 
 TEST_P(DiskSeconds, CountsWholeSeconds) {
     clock = CountingClock(GetParam().stepSeconds);
-    line = "x\r\n";
     Run();
     EXPECT_EQ(scoredSeconds, std::vector<std::int32_t>{GetParam().seconds});
 }
@@ -221,7 +220,6 @@ class DiskFolders : public DiskTest, public ::testing::WithParamInterface<Folder
 TEST_P(DiskFolders, ChoosesTheFolderByTheDrive) {
     drive = GetParam().drive;
     disk.temp = GetParam().temp;
-    line = "x\r\n";
     Run();
     EXPECT_EQ(disk.createdFolders, GetParam().created);
     ASSERT_EQ(disk.deleted.size(), 1u);
@@ -233,8 +231,14 @@ INSTANTIATE_TEST_SUITE_P(
     Drives,
     DiskFolders,
     ::testing::Values(
-        FolderCase{"CUsesTheTemporaryFolder", "C", "E:\\Users\\me\\Temp\\", {}, "E:\\Users\\me\\Temp\\Speed.txt"},
-        FolderCase{"LowerCaseC", " c", "C:\\Temp\\x", {}, "C:\\Temp\\x\\Speed.txt"},
+        FolderCase{"CUsesTheTemporaryFolderOnC", "C", "C:\\Users\\me\\Temp\\", {}, "C:\\Users\\me\\Temp\\Speed.txt"},
+        FolderCase{"LowerCaseC", " c", "c:\\Temp\\x", {}, "c:\\Temp\\x\\Speed.txt"},
+        FolderCase{"CWithTheTemporaryFolderOnAnotherDrive",
+                   "C",
+                   "E:\\Users\\me\\Temp\\",
+                   {"C:\\Temp"},
+                   "C:\\Temp\\Speed.txt"},
+        FolderCase{"CWithTheTemporaryFolderOnAShare", "C", "\\\\server\\temp\\", {"C:\\Temp"}, "C:\\Temp\\Speed.txt"},
         FolderCase{"CWithoutTemporaryFolder", "C", "", {"C:\\Temp"}, "C:\\Temp\\Speed.txt"},
         FolderCase{"OtherDrive", "e", "C:\\Users\\me\\Temp\\", {"E:\\Temp"}, "E:\\Temp\\Speed.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -264,7 +268,6 @@ class DiskFailures : public DiskTest, public ::testing::WithParamInterface<Failu
 TEST_P(DiskFailures, CompleteTheRowWithZero) {
     drive = "C";
     GetParam().inject(disk);
-    line = "abc\r\n";
     Run();
     EXPECT_EQ(LastRow(), kFailedRow);
     EXPECT_EQ(lists.values.size(), 2u);
@@ -278,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"NoTemporaryFolder", [](FakeDisk& d) { d.refuseTemp = true; }, "No temporary folder"},
                       FailureCase{"CreateRefused", [](FakeDisk& d) { d.refuseCreate = true; }, "Access is denied."},
                       FailureCase{"CloseFails", [](FakeDisk& d) { d.refuseClose = true; }, "The device is not ready."},
-                      FailureCase{"FullAtTheLastBuffer", [](FakeDisk& d) { d.freeBytes = 40000 * 5 - 10; },
+                      FailureCase{"FullAtTheLastBuffer", [](FakeDisk& d) { d.freeBytes = 516040000 - 10; },
                                   "There is not enough space on the disk."}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -286,7 +289,7 @@ TEST_F(DiskTest, AScoreThatFailsStillCompletesTheRow) {
     ParameterTable table{lists.names, lists.values, lists.pvsNames, lists.percentages};
     DiskTestContext test{table,
                          drive,
-                         "x\r\n",
+                         line,
                          40005,
                          position,
                          [](int, int, int) {},
@@ -299,6 +302,33 @@ TEST_F(DiskTest, AScoreThatFailsStillCompletesTheRow) {
     EXPECT_TRUE(disk.files.empty());
     EXPECT_EQ(log.back(), "   no score");
 }
+
+struct WorkloadCase {
+    const char* name;
+    std::size_t lineBytes;
+};
+
+class DiskWorkloads : public DiskTest, public ::testing::WithParamInterface<WorkloadCase> {};
+
+// Without the filler text nothing would be written and the disk would score as if it took no time.
+TEST_P(DiskWorkloads, AMissingOrCutTextIsRefusedBeforeAnythingIsWritten) {
+    line.assign(GetParam().lineBytes, 'a');
+    Run();
+    EXPECT_EQ(LastRow(), kFailedRow);
+    EXPECT_TRUE(disk.files.empty());
+    EXPECT_TRUE(disk.createdFolders.empty());
+    EXPECT_TRUE(scoredSeconds.empty());
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1], "   The disk test's text is missing or incomplete: " + std::to_string(GetParam().lineBytes) +
+                          " of 12901 bytes a line");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts,
+                         DiskWorkloads,
+                         ::testing::Values(WorkloadCase{"Empty", 0},
+                                           WorkloadCase{"OnlyALineBreak", 2},
+                                           WorkloadCase{"OneByteShort", 12900}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace rigmeter
