@@ -1,5 +1,6 @@
 // The disk test's own cost: its write loop with the please-wait window's progress update after
-// every line, against the same 128-byte writes without the updates, in the same folder.
+// every line, against the same 128-byte writes bare and with one message check per line, in the
+// same folder.
 // Usage: bench_disk [rounds] [lines] [folder]
 #include <windows.h>
 
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "speedtest/wait_window.h"
 #include "support/folders.h"
 #include "support/win32_text.h"
+#include "ui/control.h"
 
 namespace rigmeter {
 namespace {
@@ -64,35 +67,52 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// One round's three loops over the same lines and file: the bare writes; the bare writes with one
+// message check per line, the work that keeping the window alive requires; and the test's own
+// loop with the please-wait window's progress after every line.
+struct RoundTimes {
+    double bare = 0, withMessageCheck = 0, testLoop = 0;
+};
+
+RoundTimes TimeRound(int round, const std::string& path, const std::string& line, int lines) {
+    RoundTimes times;
+    ShowWaitMessage("", "Checking the PC speed, please wait..", true);
+    const auto bareLoop = [&] { times.bare = TimedWrite(path, line, lines, [](int) {}); };
+    const auto checkLoop = [&] {
+        times.withMessageCheck = TimedWrite(path, line, lines, [](int) { ProcessPendingMessages(); });
+    };
+    const auto testLoop = [&] {
+        int position = 3;
+        times.testLoop = TimedWrite(path, line, lines, [&](int) { SetWaitProgress(1, 40005, ++position); });
+    };
+    // Rotate the order so that no loop always meets a warmer or fuller disk cache.
+    const std::function<void()> loops[] = {bareLoop, checkLoop, testLoop};
+    for (int i = 0; i < 3; ++i) loops[(i + round) % 3]();
+    CloseWaitMessage();
+    return times;
+}
+
 int Run(int rounds, int lines, std::string folder) {
     if (folder.empty()) folder = GetWinTempDirLE();
     const std::string path = AddBackslash(folder) + "SpeedBench.txt";
     const std::string line = DiskTestLineBytes(FillerTextLines());
     std::printf("%d rounds of %d lines (%zu bytes each) in %s\n", rounds, lines, line.size(), path.c_str());
-    std::vector<double> ratios;
+    std::vector<double> bare, checked, loop, ratios;
     for (int round = 1; round <= rounds; ++round) {
-        // Alternate the order so that neither loop always meets a warmer or fuller disk cache.
-        double withProgress = 0, bare = 0;
-        const auto progressLoop = [&] {
-            ShowWaitMessage("", "Checking the PC speed, please wait..", true);
-            int position = 3;
-            withProgress = TimedWrite(path, line, lines, [&](int) { SetWaitProgress(1, 40005, ++position); });
-            CloseWaitMessage();
-        };
-        const auto bareLoop = [&] { bare = TimedWrite(path, line, lines, [](int) {}); };
-        if (round % 2) {
-            progressLoop();
-            bareLoop();
-        } else {
-            bareLoop();
-            progressLoop();
-        }
-        ratios.push_back(withProgress / bare);
-        std::printf("round %d: with progress %.3f s, bare %.3f s, ratio %.3f\n", round, withProgress, bare,
-                    ratios.back());
+        const RoundTimes times = TimeRound(round, path, line, lines);
+        bare.push_back(times.bare);
+        checked.push_back(times.withMessageCheck);
+        loop.push_back(times.testLoop);
+        ratios.push_back(times.testLoop / times.withMessageCheck);
+        std::printf(
+            "round %d: bare writes %.3f s, with a message check per line %.3f s, test loop %.3f s, "
+            "loop / checked %.3f\n",
+            round, times.bare, times.withMessageCheck, times.testLoop, ratios.back());
         std::fflush(stdout);
     }
-    std::printf("median ratio %.3f\n", Median(ratios));
+    std::printf("median: bare writes %.3f s, with a message check per line %.3f s, test loop %.3f s\n", Median(bare),
+                Median(checked), Median(loop));
+    std::printf("median ratio of the test loop to the checked writes %.3f\n", Median(ratios));
     std::printf("one repaint of the gauge: %.2f ms\n", GaugePaintMs());
     return 0;
 }

@@ -73,9 +73,7 @@ void ShowWaitMessage(const std::string& caption, const std::string& message, boo
 
 void SetWaitProgress(int minimum, int maximum, int position) {
     if (!g_window || !g_window->Gauge1->Visible()) return;
-    g_window->Gauge1->SetMin(minimum);
-    g_window->Gauge1->SetMax(maximum);
-    g_window->Gauge1->SetPosition(position);
+    g_window->Gauge1->SetProgress(minimum, maximum, position);
     ProcessPendingMessages();
 }
 

@@ -25,6 +25,8 @@ public:
     void SetMin(int value);
     void SetMax(int value);
     void SetPosition(int value);
+    // All three at once, with one repaint at most.
+    void SetProgress(int minimum, int maximum, int position);
     int Min() const { return min_; }
     int Max() const { return max_; }
     int Position() const { return position_; }
@@ -37,6 +39,8 @@ protected:
 private:
     void Apply();
     int FilledPixels() const;
+    void RememberClientSize();
+    RECT client_{};
     int min_ = 0;
     int max_ = 100;
     int position_ = 0;

@@ -21,6 +21,22 @@ void PushButton::OnCommand(int code) {
 Gauge::Gauge(Container* parent, const std::string& name, const Bounds& bounds) : Container(parent, name) {
     bounds_ = bounds;
     CreateContainerWindow(0, WS_EX_STATICEDGE, "");
+    RememberClientSize();
+    Apply();
+}
+
+// The test sets the progress after every written line; asking the window for its size each time
+// would cost a round trip to the window system per line.
+void Gauge::RememberClientSize() {
+    RECT client{};
+    if (Handle()) GetClientRect(Handle(), &client);
+    client_ = client;
+}
+
+void Gauge::SetProgress(int minimum, int maximum, int position) {
+    min_ = minimum;
+    max_ = maximum;
+    position_ = position;
     Apply();
 }
 
@@ -46,9 +62,7 @@ void Gauge::Apply() {
     position_ = std::clamp(position_, min_, max_);
     const int fill = FilledPixels();
     if (fill == shownFill_) return;
-    RECT client;
-    GetClientRect(Handle(), &client);
-    const RECT strip{std::min(fill, shownFill_), 0, std::max(fill, shownFill_), client.bottom};
+    const RECT strip{std::min(fill, shownFill_), 0, std::max(fill, shownFill_), client_.bottom};
     shownFill_ = fill;
     Repaint(&strip);
 }
@@ -56,9 +70,7 @@ void Gauge::Apply() {
 int Gauge::FilledPixels() const {
     const long long span = static_cast<long long>(max_) - min_;
     if (span == 0 || !Handle()) return 0;
-    RECT client;
-    GetClientRect(Handle(), &client);
-    return static_cast<int>((static_cast<long long>(position_) - min_) * client.right / span);
+    return static_cast<int>((static_cast<long long>(position_) - min_) * client_.right / span);
 }
 
 void Gauge::PaintBackground(HDC dc, const RECT& client) {
@@ -71,6 +83,11 @@ void Gauge::PaintBackground(HDC dc, const RECT& client) {
 // Answers the position query of the system's progress bar, which tests and tools may ask.
 LRESULT Gauge::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == PBM_GETPOS) return position_;
+    if (message == WM_SIZE) {
+        RememberClientSize();
+        shownFill_ = -1;  // the bar is drawn anew at the new width
+        Apply();
+    }
     return Container::HandleMessage(message, wParam, lParam);
 }
 
