@@ -4,13 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <optional>
 #include <sstream>
 
-#include "app/prj_const.h"
-#include "speedtest/evaluation.h"
-#include "speedtest/settings_lookup.h"
-#include "support/localized.h"
+#include "speedtest/sample_pcs.h"
 #include "support/qvxml.h"
 
 namespace rigmeter {
@@ -27,135 +23,73 @@ std::unique_ptr<TQvXMLBrowser> ShippedSettings() {
     return settings;
 }
 
-// The four scores of a Windows performance index; a blank one gives no row, as at start-up.
-struct WindowsIndex {
-    const char* base;
-    const char* memory;
-    const char* processor;
-    const char* disk;
-};
+const SamplePc& Sample(const std::string& name) {
+    for (const SamplePc& pc : SamplePcs())
+        if (pc.name == name) return pc;
+    throw std::invalid_argument("no sample PC " + name);
+}
 
-enum class IndexState { None, Full, WithoutProcessorScore };
-
-struct Profile {
-    const char* name;
-    TOsEnum windows;
-    int servicePack;
-    int memoryMb;
-    int freeMb;
-    int diskSeconds;
-    int processorSeconds;
-    WindowsIndex index;
-    int verdictLow;  // the verdicts the class may get (Result1 to Result5)
-    int verdictHigh;
-};
+// An old Windows caps the rating whatever the hardware.
+SamplePc OnWindows(SamplePc pc, const std::string& label, TOsEnum os, int servicePack) {
+    pc.name += " on " + label;
+    pc.windows = label;
+    pc.os = os;
+    pc.servicePack = servicePack;
+    return pc;
+}
 
 struct ProfileCase {
-    Profile profile;
-    IndexState index;
+    SamplePc pc;
+    int verdictLow;  // the verdicts the class may get
+    int verdictHigh;
+    SampleIndex index;
 };
 
-class VerdictView : public EvaluationView {
-public:
-    std::optional<int> picture;
-    bool warned = false;
-    void ShowWaitText(const std::string&) override {}
-    void SetProgress(int, int, int) override {}
-    void WarnFormulaFailed(const std::string&) override { warned = true; }
-    void ShowVerdictPicture(std::optional<int> index) override { picture = index; }
-    void SetVerdictText(const std::string&) override {}
-};
+void PrintTo(const ProfileCase& c, std::ostream* out) { *out << c.pc.name; }
 
-struct Table {
-    std::vector<std::string> names, values, pvsNames, percentages;
-    void Add(const std::string& name, const std::string& value, const std::string& key) {
-        names.push_back(name);
-        values.push_back(value);
-        pvsNames.push_back(key);
-        percentages.push_back("0");
-    }
-};
+std::vector<ProfileCase> AllCases() {
+    const SamplePc& strongest = Sample("2025 workstation");
+    const SamplePc& weakest = Sample("netbook");
+    const ProfileCase classes[] = {
+        {Sample("2025 workstation"), 5, 5, {}},
+        {Sample("2021 mid-range laptop"), 4, 4, {}},
+        {Sample("2016 office PC"), 3, 3, {}},
+        {Sample("2012 PC"), 2, 2, {}},
+        {Sample("netbook"), 1, 1, {}},
+        {OnWindows(strongest, "XP", TOsEnum::osWinXP, 3), 1, 2, {}},
+        {OnWindows(weakest, "XP", TOsEnum::osWinXP, 3), 1, 2, {}},
+        {OnWindows(strongest, "Vista", TOsEnum::osWinVista, 2), 1, 2, {}},
+        {OnWindows(weakest, "Vista", TOsEnum::osWinVista, 0), 1, 2, {}},
+    };
+    std::vector<ProfileCase> cases;
+    for (const ProfileCase& c : classes)
+        for (SampleIndex index : {SampleIndex::None, SampleIndex::Full, SampleIndex::WithoutProcessorScore}) {
+            cases.push_back(c);
+            cases.back().index = index;
+        }
+    return cases;
+}
 
-// The rows start-up and the two tests leave in the parameter table for this PC.
-void AddRows(Table& table, const ProfileCase& c, TQvXMLBrowser& settings) {
-    const Profile& p = c.profile;
-    const LogLine quiet = [](const std::string&) {};
-    table.Add(LoadLocalizedText(sOperatingSystem), "Windows", LoadLocalizedText(sKeyOperatingSys));
-    table.Add(LoadLocalizedText(sTotalMemory), std::to_string(p.memoryMb), LoadLocalizedText(sKeyRam));
-    table.Add(LoadLocalizedText(sAvailableMemory), std::to_string(p.freeMb), LoadLocalizedText(sKeyAvailableRam));
-    if (c.index == IndexState::None) {
-        table.Add(LoadLocalizedText(sIsWindowsIndexAvailable), "0", LoadLocalizedText(sKeyWindowsExpIndex));
-    } else {
-        table.Add(LoadLocalizedText(sWindowsIndexBaseScore), p.index.base, LoadLocalizedText(sKeyWindowsExpIndex));
-        table.Add(LoadLocalizedText(sMemorySpeedIndex), p.index.memory, LoadLocalizedText(sKeyWindowsMops));
-        if (c.index == IndexState::Full)
-            table.Add(LoadLocalizedText(sProcessorSpeedForCalculation), p.index.processor,
-                      LoadLocalizedText(sKeyWindowsProcCalc));
-        table.Add(LoadLocalizedText(sPrimaryDiskRating), p.index.disk, LoadLocalizedText(sKeyWindowsPhd));
-    }
-    table.Add(LoadLocalizedText(sCalculatedDiskSpeed),
-              std::to_string(GetResultValueFromPVS(settings, "HardDiskSpeedValues", p.diskSeconds, quiet)),
-              LoadLocalizedText(sKeyHardDiskSpeed));
-    table.Add(LoadLocalizedText(sMultiThreadingPerformance),
-              std::to_string(GetResultValueFromPVS(settings, "MultiThreadValues", p.processorSeconds, quiet)),
-              LoadLocalizedText(sKeyMultiThread));
+std::string CaseName(const ::testing::TestParamInfo<ProfileCase>& info) {
+    static const char* const kIndexNames[] = {"NoIndex", "Index", "IndexWithoutProcessorScore"};
+    std::string name;
+    for (char c : info.param.pc.name)
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    return name + "_" + kIndexNames[static_cast<int>(info.param.index)];
 }
 
 class RatingProfiles : public ::testing::TestWithParam<ProfileCase> {};
 
 TEST_P(RatingProfiles, EachClassGetsItsVerdictWithoutTheFormulaWarning) {
     const auto settings = ShippedSettings();
-    Table table;
-    AddRows(table, GetParam(), *settings);
-    ParameterTable rows{table.names, table.values, table.pvsNames, table.percentages};
-    TOS os;
-    os.Enum = GetParam().profile.windows;
-    os.spNo = GetParam().profile.servicePack;
-    std::int32_t rating = 0;
-    VerdictView view;
-    std::vector<std::string> log;
-    TestEvaluation evaluation(*settings, rows, GetParam().index != IndexState::None, os, rating, view,
-                              [&](const std::string& line) { log.push_back(line); });
-    evaluation.ProcessTestResult();
+    const SampleRating result = RateSamplePc(*settings, GetParam().pc, GetParam().index);
     std::string trail;
-    for (const std::string& line : log) trail += line + "\n";
-    EXPECT_FALSE(view.warned) << trail;
-    ASSERT_TRUE(view.picture.has_value()) << trail;
-    EXPECT_GE(*view.picture, GetParam().profile.verdictLow) << "rating " << rating << "\n" << trail;
-    EXPECT_LE(*view.picture, GetParam().profile.verdictHigh) << "rating " << rating << "\n" << trail;
-}
-
-// The classes of docs/rating.md with the seconds its model gives them.
-constexpr Profile kWorkstation2025{
-    "Workstation2025", TOsEnum::osWinNtNew, 0, 32112, 24576, 1, 1, {"8.5", "9.1", "9.0", "9.1"}, 5, 5};
-constexpr Profile kLaptop2021{
-    "Laptop2021", TOsEnum::osWinNtNew, 0, 16056, 9216, 2, 1, {"7.0", "8.2", "8.5", "8.6"}, 4, 4};
-constexpr Profile kOfficePc2016{
-    "OfficePc2016", TOsEnum::osWinNtNew, 0, 8028, 4096, 3, 2, {"6.0", "7.5", "7.4", "7.8"}, 3, 3};
-constexpr Profile kPc2012{"Pc2012", TOsEnum::osWin7, 1, 4014, 1536, 5, 4, {"5.0", "5.9", "6.9", "5.9"}, 2, 2};
-constexpr Profile kNetbook{"Netbook", TOsEnum::osWinNtNew, 0, 2007, 512, 17, 10, {"3.5", "4.9", "4.2", "5.5"}, 1, 1};
-// An old Windows caps the rating whatever the hardware.
-constexpr Profile kXpStrong{
-    "XpOnStrongHardware", TOsEnum::osWinXP, 3, 32112, 24576, 1, 1, {"7.9", "7.9", "7.9", "7.9"}, 1, 2};
-constexpr Profile kXpWeak{
-    "XpOnWeakHardware", TOsEnum::osWinXP, 3, 1024, 300, 40, 60, {"2.0", "2.0", "2.0", "2.0"}, 1, 2};
-constexpr Profile kVistaStrong{
-    "VistaOnStrongHardware", TOsEnum::osWinVista, 2, 32112, 24576, 1, 1, {"7.9", "7.9", "7.9", "7.9"}, 1, 2};
-constexpr Profile kVistaWeak{
-    "VistaOnWeakHardware", TOsEnum::osWinVista, 0, 2007, 512, 17, 10, {"3.0", "3.5", "3.2", "4.1"}, 1, 2};
-
-std::vector<ProfileCase> AllCases() {
-    std::vector<ProfileCase> cases;
-    for (const Profile& profile : {kWorkstation2025, kLaptop2021, kOfficePc2016, kPc2012, kNetbook, kXpStrong, kXpWeak,
-                                   kVistaStrong, kVistaWeak})
-        for (IndexState index : {IndexState::None, IndexState::Full, IndexState::WithoutProcessorScore})
-            cases.push_back({profile, index});
-    return cases;
-}
-
-std::string CaseName(const ::testing::TestParamInfo<ProfileCase>& info) {
-    static const char* const kIndexNames[] = {"NoIndex", "Index", "IndexWithoutProcessorScore"};
-    return std::string(info.param.profile.name) + "_" + kIndexNames[static_cast<int>(info.param.index)];
+    for (const std::string& line : result.log) trail += line + "\n";
+    EXPECT_FALSE(result.formulaFailed) << trail;
+    ASSERT_TRUE(result.verdict.has_value()) << trail;
+    EXPECT_GE(*result.verdict, GetParam().verdictLow) << "rating " << result.rating << "\n" << trail;
+    EXPECT_LE(*result.verdict, GetParam().verdictHigh) << "rating " << result.rating << "\n" << trail;
+    EXPECT_FALSE(result.verdictText.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, RatingProfiles, ::testing::ValuesIn(AllCases()), CaseName);

@@ -1,0 +1,97 @@
+#include "speedtest/sample_pcs.h"
+
+#include "app/prj_const.h"
+#include "speedtest/evaluation.h"
+#include "speedtest/settings_lookup.h"
+#include "support/localized.h"
+
+namespace rigmeter {
+
+namespace {
+
+struct Rows {
+    std::vector<std::string> names, values, pvsNames, percentages;
+    void Add(int name, const std::string& value, int key) {
+        names.push_back(LoadLocalizedText(name));
+        values.push_back(value);
+        pvsNames.push_back(LoadLocalizedText(key));
+        percentages.push_back("0");
+    }
+};
+
+// The rows start-up and the two tests leave in the parameter table for this PC.
+Rows MakeRows(TQvXMLBrowser& settings, const SamplePc& pc, SampleIndex index) {
+    const LogLine quiet = [](const std::string&) {};
+    Rows rows;
+    rows.Add(sOperatingSystem, pc.windows, sKeyOperatingSys);
+    rows.Add(sTotalMemory, std::to_string(pc.memoryMb), sKeyRam);
+    rows.Add(sAvailableMemory, std::to_string(pc.freeMb), sKeyAvailableRam);
+    if (index == SampleIndex::None) {
+        rows.Add(sIsWindowsIndexAvailable, "0", sKeyWindowsExpIndex);
+    } else {
+        rows.Add(sWindowsIndexBaseScore, pc.index.base, sKeyWindowsExpIndex);
+        rows.Add(sMemorySpeedIndex, pc.index.memory, sKeyWindowsMops);
+        if (index == SampleIndex::Full)
+            rows.Add(sProcessorSpeedForCalculation, pc.index.processor, sKeyWindowsProcCalc);
+        rows.Add(sPrimaryDiskRating, pc.index.disk, sKeyWindowsPhd);
+    }
+    rows.Add(sCalculatedDiskSpeed,
+             std::to_string(GetResultValueFromPVS(settings, "HardDiskSpeedValues", pc.diskSeconds, quiet)),
+             sKeyHardDiskSpeed);
+    rows.Add(sMultiThreadingPerformance,
+             std::to_string(GetResultValueFromPVS(settings, "MultiThreadValues", pc.processorSeconds, quiet)),
+             sKeyMultiThread);
+    return rows;
+}
+
+class RecordingView final : public EvaluationView {
+public:
+    explicit RecordingView(SampleRating& rating) : rating_(rating) {}
+    void ShowWaitText(const std::string&) override {}
+    void SetProgress(int, int, int) override {}
+    void WarnFormulaFailed(const std::string&) override { rating_.formulaFailed = true; }
+    void ShowVerdictPicture(std::optional<int> index) override { rating_.verdict = index; }
+    void SetVerdictText(const std::string& text) override { rating_.verdictText = text; }
+
+private:
+    SampleRating& rating_;
+};
+
+}  // namespace
+
+// The figures are those of docs/rating.md: memory as Windows reports it (a little below the
+// nominal size), the disk and processor seconds of the model.
+const std::vector<SamplePc>& SamplePcs() {
+    static const std::vector<SamplePc> pcs = {
+        {"2025 workstation", "Windows 11", TOsEnum::osWinNtNew, 0, 32112, 24576, 1, 1, {"8.5", "9.1", "9.0", "9.1"}},
+        {"2021 mid-range laptop",
+         "Windows 10",
+         TOsEnum::osWinNtNew,
+         0,
+         16056,
+         9216,
+         2,
+         1,
+         {"7.0", "8.2", "8.5", "8.6"}},
+        {"2016 office PC", "Windows 10", TOsEnum::osWinNtNew, 0, 8028, 4096, 3, 2, {"6.0", "7.5", "7.4", "7.8"}},
+        {"2012 PC", "Windows 7 Service Pack 1", TOsEnum::osWin7, 1, 4014, 1536, 5, 4, {"5.0", "5.9", "6.9", "5.9"}},
+        {"netbook", "Windows 10", TOsEnum::osWinNtNew, 0, 2007, 512, 17, 10, {"3.5", "4.9", "4.2", "5.5"}},
+    };
+    return pcs;
+}
+
+SampleRating RateSamplePc(TQvXMLBrowser& settings, const SamplePc& pc, SampleIndex index) {
+    SampleRating result;
+    Rows rows = MakeRows(settings, pc, index);
+    ParameterTable table{rows.names, rows.values, rows.pvsNames, rows.percentages};
+    TOS os;
+    os.Enum = pc.os;
+    os.spNo = pc.servicePack;
+    RecordingView view(result);
+    TestEvaluation evaluation(settings, table, index != SampleIndex::None, os, result.rating, view,
+                              [&](const std::string& line) { result.log.push_back(line); });
+    evaluation.ProcessTestResult();
+    return result;
+}
+
+}  // namespace rigmeter
