@@ -81,7 +81,7 @@ void CheckRisingLimits(TQvXMLBrowser& settings,
     for (int n = 1; n <= count; ++n) {
         TQvXMLNode* entry = settings.XMLGetNode(list, word + std::to_string(n), 0);
         const std::string name = path + "/" + word + std::to_string(n);
-        const std::string text = settings.XMLGetNodeText(entry, limitPath, 0);
+        const std::string text = limitPath.empty() ? entry->Text() : settings.XMLGetNodeText(entry, limitPath, 0);
         if (!IsWholeNumber(text)) {
             problems.push_back(name + ": the limit \"" + text + "\" is not a whole number and reads as 0");
         }
@@ -191,6 +191,15 @@ void CheckPlaceholders(const std::vector<Placeholder>& placeholders, Problems& p
         }
 }
 
+// A number as people write it: no trailing zeros.
+std::string ShortNumber(double value) {
+    std::string text = FloatToPointStr(value);
+    if (text.find('.') == std::string::npos) return text;
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
 // The formula with every placeholder put in as the evaluation does it, each as `percentage`.
 std::string FilledFormula(std::string formula, const std::vector<Placeholder>& placeholders, double percentage) {
     for (const Placeholder& placeholder : placeholders)
@@ -217,8 +226,8 @@ void CheckFormula(TQvXMLBrowser& settings,
             return;
         }
         if (percentage != 50.0 && (result < 0 || result > 100))
-            problems.push_back(path + ": gives " + FloatToPointStr(result) + " when every percentage is " +
-                               FloatToPointStr(percentage) + ", outside 0 to 100");
+            problems.push_back(path + ": gives " + ShortNumber(result) + " when every percentage is " +
+                               ShortNumber(percentage) + ", outside 0 to 100");
     }
 }
 
