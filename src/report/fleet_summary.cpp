@@ -98,7 +98,9 @@ bool LessFit(const FleetResult& a, const FleetResult& b) {
 
 std::string CsvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    return "\"" + ReplaceAll(text, "\"", "\"\"") + "\"";
+    std::string quoted = "\"";
+    quoted.append(ReplaceAll(text, "\"", "\"\"")).append("\"");
+    return quoted;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 
@@ -30,11 +31,8 @@ std::string Result(const std::string& computer,
            R"("},"warnings":[],"errors":[]})";
 }
 
-std::tm UtcAsLocal(std::time_t moment) {
-    std::tm out{};
-    gmtime_r(&moment, &out);
-    return out;
-}
+// The tests read dates in UTC, whatever this machine's zone.
+std::tm UtcAsLocal(std::time_t moment) { return *std::gmtime(&moment); }
 
 FleetResult Read(const std::string& json) {
     std::string reason;
