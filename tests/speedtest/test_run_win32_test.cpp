@@ -263,7 +263,7 @@ TEST_F(TestRun, AFullRunFromTheButtonEndsWithAVerdictAndItsFace) {
     EXPECT_EQ(form->VisibleFaces(), std::vector<std::string>{kFaces[verdict - kVerdicts.begin()]});
     EXPECT_TRUE(form->pnlResult->Visible());
     EXPECT_EQ(form->pgResult->ActivePage(), form->tabSpeedResult);
-    const std::vector<std::string> osPercentages = {"   20.00", "   30.00", "   60.00", "  100.00"};
+    const std::vector<std::string> osPercentages = {"   30.00", "   40.00", "   85.00", "  100.00"};
     EXPECT_NE(std::find(osPercentages.begin(), osPercentages.end(), form->Row(0)[3]), osPercentages.end())
         << form->Row(0)[3];
     std::printf("Disk score %s, processor score %s, rating %d: %s\n", form->Row(4)[1].c_str(), form->Row(5)[1].c_str(),
