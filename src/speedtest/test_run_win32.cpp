@@ -1,5 +1,6 @@
 // The main window's compatibility test: the button's run from the free-space check to the
 // verdict, the clearing of a shown result, and the window's side of each measurement.
+#include <algorithm>
 #include <exception>
 
 #include "app/main_form.h"
@@ -49,6 +50,34 @@ public:
 
 private:
     TfrmSpeedTest& form_;
+};
+
+// The test's clock as the window keeps it: the time of the system clock, and waits that go on
+// handling window messages, so that the windows repaint and answer during the processor test's
+// waits of up to five minutes (a window that handles nothing for 5 s counts as hung). A close
+// asked for meanwhile is postponed by the main window until the run has ended.
+class MessageDispatchingClock final : public TestClock {
+public:
+    double Now() override { return SystemClock().Now(); }
+    void Sleep(int milliseconds) override {
+        const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max(milliseconds, 0));
+        for (;;) {
+            ProcessPendingMessages();
+            const ULONGLONG now = GetTickCount64();
+            if (now >= deadline) return;
+            const DWORD remaining = static_cast<DWORD>(deadline - now);
+            if (QuitPending())
+                ::Sleep(std::min<DWORD>(remaining, 50));  // a quit wakes every wait: do not spin on it
+            else
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, remaining, QS_ALLINPUT);
+        }
+    }
+
+private:
+    static bool QuitPending() {
+        MSG message;
+        return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+    }
 };
 
 }  // namespace
@@ -227,7 +256,10 @@ DiskTestSystem& TfrmSpeedTest::DiskSystem() {
     return system;
 }
 
-TestClock& TfrmSpeedTest::Clock() { return SystemClock(); }
+TestClock& TfrmSpeedTest::Clock() {
+    static MessageDispatchingClock clock;
+    return clock;
+}
 
 TOS TfrmSpeedTest::OperatingSystem() { return GetOsInfo(); }
 
