@@ -45,11 +45,14 @@ TEST(WindowsPcSystem, FindsTheFixedDriveC) {
     EXPECT_NE(summary.freeSpaceText.find(" GB on C drive"), std::string::npos);
 }
 
+// The registry lists every logical processor of every processor group. The system's own count
+// for comparison is that of all groups: the one in SYSTEM_INFO stops at 32 for a 32-bit program
+// and at the program's own group, so it is short on larger machines.
 TEST(WindowsPcSystem, CountsTheLogicalProcessorsTheSystemReports) {
     const auto system = MakeWindowsPcSystem();
-    SYSTEM_INFO info{};
-    GetNativeSystemInfo(&info);
-    EXPECT_EQ(NumberOfProcessors(system->ProcessorKeys()), static_cast<int>(info.dwNumberOfProcessors));
+    const DWORD processors = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+    ASSERT_GE(processors, 1u);
+    EXPECT_EQ(NumberOfProcessors(system->ProcessorKeys()), static_cast<int>(processors));
 }
 
 TEST(WindowsPcSystem, ScreenModeMatchesTheSystemMetrics) {
