@@ -108,6 +108,22 @@ TEST_F(MainForm, InformationMessageComesFirstAndNothingIsGatheredBeforeIt) {
     EXPECT_TRUE(errorTexts.empty());
 }
 
+// A close while the start-up message waits for OK comes after the start-up has ended.
+TEST_F(MainForm, ACloseDuringTheStartUpMessageWaitsForTheStartUp) {
+    form->settingsOpen = true;
+    bool postponed = false;
+    ui.onMessage = [&](const MessageRequest&) {
+        SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+        postponed = form->ClosePostponed();
+    };
+    form->ShowMainWindow();
+    EXPECT_TRUE(postponed);
+    EXPECT_EQ(form->steps.size(), 5u) << "every start-up step ran";
+    EXPECT_EQ(RunMessageLoop(), 0);
+    EXPECT_EQ(LogLines().back(), "2024/01/15 09:05:07  Form close");
+    EXPECT_FALSE(IsWindowVisible(form->Handle()));
+}
+
 TEST_F(MainForm, LogFileIsNamedByTheLocalDateInTheTemporaryFolder) {
     form->settingsOpen = true;
     form->ShowMainWindow();

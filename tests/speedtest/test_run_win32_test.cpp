@@ -490,6 +490,25 @@ TEST_F(TestRun, ACloseDuringTheErrorDialogWaitsUntilItIsAnswered) {
     EXPECT_NE(form->stPCSpeedParameter, nullptr);
 }
 
+// The shown result belongs to the drive it was measured on: End in the closed list picks the
+// other drive and the result goes.
+TEST_F(TestRun, AKeyboardDriveChangeClearsTheShownResult) {
+    form->watch.failAfterBytes = 1000;  // a short disk test
+    ClickTest();
+    ASSERT_EQ(form->Cells().size(), 12u);
+    ASSERT_EQ(form->VisibleFaces().size(), 1u);
+    form->cmbTintarelDrive->SetFocus();
+    SendMessageW(form->cmbTintarelDrive->Handle(), WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(form->cmbTintarelDrive->SelectedText(), "D");
+    EXPECT_EQ(form->sOrgDrive, "D");
+    EXPECT_TRUE(form->Cells().empty());
+    EXPECT_TRUE(form->VisibleFaces().empty());
+    EXPECT_FALSE(form->pnlResult->Visible());
+    EXPECT_EQ(form->lblResult->Caption(), "");
+    EXPECT_EQ(form->stPCSpeedParameter->size(), 4u);
+    EXPECT_FALSE(IsWindowEnabled(form->btnReport->Handle()));
+}
+
 // The window's clock waits the time asked for while it goes on handling messages.
 TEST_F(TestRun, TheWindowClockDispatchesMessagesWhileItWaits) {
     TestClock& clock = form->TfrmSpeedTest::Clock();
