@@ -1,6 +1,7 @@
 // The main window's compatibility test: the button's run from the free-space check to the
 // verdict, the clearing of a shown result, and the window's side of each measurement.
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "app/main_form.h"
@@ -60,12 +61,14 @@ class MessageDispatchingClock final : public TestClock {
 public:
     double Now() override { return SystemClock().Now(); }
     void Sleep(int milliseconds) override {
-        const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max(milliseconds, 0));
+        using namespace std::chrono;
+        const auto deadline = steady_clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
         for (;;) {
             ProcessPendingMessages();
-            const ULONGLONG now = GetTickCount64();
+            const auto now = steady_clock::now();
             if (now >= deadline) return;
-            const DWORD remaining = static_cast<DWORD>(deadline - now);
+            // Rounded up, so the wait never ends early.
+            const DWORD remaining = static_cast<DWORD>(ceil<std::chrono::milliseconds>(deadline - now).count());
             if (QuitPending())
                 ::Sleep(std::min<DWORD>(remaining, 50));  // a quit wakes every wait: do not spin on it
             else

@@ -135,6 +135,9 @@ private:
 
 void CALLBACK QuitWithoutClose(HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(99); }
 
+int g_timerTicks = 0;
+void CALLBACK CountTimerTick(HWND, UINT, UINT_PTR, DWORD) { ++g_timerTicks; }
+
 // Notes a visible system dialog window (a message box) among a thread's windows.
 BOOL CALLBACK NoteMessageBox(HWND window, LPARAM found) {
     wchar_t name[32] = {};
@@ -509,27 +512,30 @@ TEST_F(TestRun, AKeyboardDriveChangeClearsTheShownResult) {
     EXPECT_FALSE(IsWindowEnabled(form->btnReport->Handle()));
 }
 
-// The window's clock waits the time asked for while it goes on handling messages.
+// The window's clock waits the time asked for while it goes on handling messages: those already
+// waiting, even for a wait of 0 ms, and those that arrive during the wait.
 TEST_F(TestRun, TheWindowClockDispatchesMessagesWhileItWaits) {
     TestClock& clock = form->TfrmSpeedTest::Clock();
     struct Case {
         int milliseconds;
+        int timerTicksAtLeast;
     };
-    for (const Case c : {Case{0}, Case{300}}) {
-        bool handled = false;
-        const UINT_PTR timer = SetTimer(nullptr, 0, 10, nullptr);
-        PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
+    for (const Case c : {Case{0, 0}, Case{350, 2}}) {
+        const HWND window = form->pnlButton->Handle();
+        PostMessageW(window, WM_USER + 7, 0, 0);
+        g_timerTicks = 0;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 100, CountTimerTick);
         const auto started = std::chrono::steady_clock::now();
         const double before = clock.Now();
-        // A message sent to the window from another thread is answered only if the wait dispatches.
-        std::thread sender([&] { handled = SendMessageW(form->pnlButton->Handle(), WM_GETDLGCODE, 0, 0) >= 0; });
         clock.Sleep(c.milliseconds);
         const auto waited = std::chrono::steady_clock::now() - started;
-        sender.join();
+        const double after = clock.Now();
         KillTimer(nullptr, timer);
-        EXPECT_TRUE(handled) << c.milliseconds;
+        MSG message;
+        EXPECT_FALSE(PeekMessageW(&message, window, WM_USER + 7, WM_USER + 7, PM_REMOVE)) << c.milliseconds;
+        EXPECT_GE(g_timerTicks, c.timerTicksAtLeast) << c.milliseconds;
         EXPECT_GE(waited, std::chrono::milliseconds(c.milliseconds)) << c.milliseconds;
-        EXPECT_GE(ElapsedMilliseconds(before, clock.Now()), c.milliseconds - 20) << c.milliseconds;
+        EXPECT_GE(ElapsedMilliseconds(before, after), c.milliseconds - 20) << c.milliseconds;
     }
 }
 
