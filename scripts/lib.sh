@@ -44,9 +44,11 @@ deps_dir() {
 }
 
 # Wine settings shared by every script: quiet, 32-bit prefix inside the given build folder.
+# RIGMETER_WINDOWS_VERSION (a Wine version name such as win10) selects a prefix of its own in which
+# Wine reports that Windows version; unset, the prefix reports Wine's default (Windows 7).
 wine_env() {
     export WINEDEBUG=-all
     export WINEARCH=win32
-    export WINEPREFIX="$1/wineprefix"
+    export WINEPREFIX="$1/wineprefix${RIGMETER_WINDOWS_VERSION:+-$RIGMETER_WINDOWS_VERSION}"
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 }

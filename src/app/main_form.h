@@ -38,6 +38,13 @@ public:
 
     // Runs FormShow, then shows the window.
     void ShowMainWindow();
+    // A close that came while a handler was still running (a test, the start-up, a report, or a
+    // dialog or progress update of theirs) waits here until the handler has ended.
+    bool ClosePostponed() const { return closePostponed_; }
+    // Frees the settings document and the six lists; the program does this once its message
+    // loop has ended, since a handler still running could otherwise write into freed lists.
+    void ReleaseSharedState();
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // Components (owned by their containers; these point into the tree).
     Panel* pnlFormHeader;
@@ -57,7 +64,7 @@ public:
     Label* lblTintarelDrive;
     DropDownList* cmbTintarelDrive;
     TabSheet* tabSysInfo;
-    Panel* scrlSysInfo;
+    ScrollBox* scrlSysInfo;
     Shape* shpSysInformation;
     Label* lblOperatingSystem;
     Label* lblOperatingSystemValue;
@@ -182,11 +189,17 @@ private:
                        const std::string& panelName,
                        Panel*& panel);
     void RunFormShowSteps();
+    // Runs a handler that may process window messages before it returns; a close asked for
+    // meanwhile is carried out after it.
+    template <class Handler>
+    void RunHandler(Handler&& handler);
 
     UserInterface& ui_;
     RunLogSystem& logSystem_;
     RunLog log_;
     bool closed_ = false;
+    int handlersRunning_ = 0;
+    bool closePostponed_ = false;
 };
 
 // The lines of the filler text that the disk test writes (from the program's resources).

@@ -53,6 +53,21 @@ std::string ResourceBytes(const wchar_t* name) {
 
 }  // namespace
 
+template <class Handler>
+void TfrmSpeedTest::RunHandler(Handler&& handler) {
+    struct Running {
+        TfrmSpeedTest& form;
+        explicit Running(TfrmSpeedTest& f) : form(f) { ++form.handlersRunning_; }
+        ~Running() {
+            if (--form.handlersRunning_ > 0 || !form.closePostponed_) return;
+            form.closePostponed_ = false;
+            // Posted, so that the handler's callers have returned before the window closes.
+            PostMessageW(form.Handle(), WM_CLOSE, 0, 0);
+        }
+    } running(*this);
+    handler();
+}
+
 std::vector<std::string> FillerTextLines() { return SplitTextLines(ResourceBytes(L"FILLER_TEXT")); }
 
 TfrmSpeedTest::TfrmSpeedTest(UserInterface& ui, RunLogSystem& logSystem)
@@ -80,6 +95,7 @@ TfrmSpeedTest::TfrmSpeedTest(UserInterface& ui, RunLogSystem& logSystem)
 }
 
 TfrmSpeedTest::~TfrmSpeedTest() {
+    ReleaseSharedState();
     SetWindowErrorHandler(nullptr);
     SetErrorDialogOwner(nullptr);
     SetWaitWindowOwner(nullptr);
@@ -99,11 +115,13 @@ void TfrmSpeedTest::CreateHeaderAndButtons() {
             {0, 0, kClientWidth, 41}, kHeaderGreen, "   Test PC speed for Tintarel", TextAlign::Left, Align::Top});
     pnlFormHeader->SetFont({"Arial", -17, true, kColorWhite});
     pnlButton = &Add<Panel>("pnlButton", PanelArgs::Plain({0, 514, kClientWidth, 36}, kColorWhite, Align::Bottom));
-    btnReport = &AddButton("btnReport", "GENERATE REPORT", {310, 4, 105, 25});
-    btnTestSpeed = &AddButton("btnTestSpeed", "TEST THE PC COMPATIBILITY", {423, 3, 148, 25});
+    // The two left buttons are wide enough for their captions in Arial (109 and 157 pixels plus a
+    // margin); they grew to the left, keeping their right edges and the gaps between the buttons.
+    btnReport = &AddButton("btnReport", "GENERATE REPORT", {289, 4, 113, 25});
+    btnTestSpeed = &AddButton("btnTestSpeed", "TEST THE PC COMPATIBILITY", {410, 3, 161, 25});
     btnClose = &AddButton("btnClose", "CLOSE", {577, 4, 87, 25});
-    btnReport->onClick = [this] { btnReportClick(); };
-    btnTestSpeed->onClick = [this] { btnTestSpeedClick(); };
+    btnReport->onClick = [this] { RunHandler([this] { btnReportClick(); }); };
+    btnTestSpeed->onClick = [this] { RunHandler([this] { btnTestSpeedClick(); }); };
     btnClose->onClick = [this] { btnCloseClick(); };
 }
 
@@ -143,10 +161,15 @@ void TfrmSpeedTest::CreateSpeedResultPage() {
         "lblTintarelDrive",
         LabelArgs{
             {84, 6, 0, 0}, "Select drive where Tintarel will be installed", true, false, TextAlign::Left, 0, true});
-    cmbTintarelDrive = &pnlTopCombo->Add<DropDownList>("cmbTintarelDrive", Bounds{282, 4, 121, 20}, 8);
+    // The list stands right of its caption, which is about 232 pixels long in Arial.
+    cmbTintarelDrive = &pnlTopCombo->Add<DropDownList>("cmbTintarelDrive", Bounds{320, 4, 121, 20}, 8);
     cmbTintarelDrive->SetFont({"Arial", 14, false, kColorWindowText});
     cmbTintarelDrive->onCloseUp = [this] { cmbTintarelDriveCloseUp(); };
     cmbTintarelDrive->onKeyDown = [this](WPARAM key) { cmbTintarelDriveKeyDown(key); };
+    // A drive chosen without opening the list clears the result like a choice from the open list.
+    cmbTintarelDrive->onClosedSelectionChange = [this] {
+        if (cmbTintarelDrive->SelectedText() != sOrgDrive) cmbTintarelDriveCloseUp();
+    };
 }
 
 // A name label at the left and a bold value label whose right edge stays at 576 as its text
@@ -169,7 +192,7 @@ void TfrmSpeedTest::AddSysInfoRow(int top,
 
 void TfrmSpeedTest::CreateSysInfoPage() {
     tabSysInfo = &pgResult->AddPage("tabSysInfo", "      System information      ", kColorWhite);
-    scrlSysInfo = &tabSysInfo->Add<Panel>("scrlSysInfo", PanelArgs::Plain({}, kColorWhite, Align::Client));
+    scrlSysInfo = &tabSysInfo->Add<ScrollBox>("scrlSysInfo", PanelArgs::Plain({}, kColorWhite, Align::Client));
     shpSysInformation = &scrlSysInfo->Add<Shape>("shpSysInformation", kFrame, kFramePen);
     AddSysInfoRow(16, "lblOperatingSystem", "Operating system", lblOperatingSystem, lblOperatingSystemValue);
     AddSysInfoRow(44, "lblOSLanguage", "OS language", lblOSLanguage, lblOSLanguageValue);
@@ -210,8 +233,19 @@ void TfrmSpeedTest::CreateAntiVirusPage() {
     grpFirewall = &AddGroup("grpFirewall", "Firewall", {70, 300, 513, 88}, "pnlFirewall", pnlFirewall);
 }
 
+// While a handler runs, its dialogs and progress updates dispatch messages, and with them a close
+// from the task bar or Alt+F4. Closing then would end the program under the handler, which
+// still uses the lists and its scratch file: the close waits until the handler has ended.
+LRESULT TfrmSpeedTest::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE && handlersRunning_ > 0) {
+        closePostponed_ = true;
+        return 0;
+    }
+    return Form::HandleMessage(message, wParam, lParam);
+}
+
 void TfrmSpeedTest::ShowMainWindow() {
-    FormShow();
+    RunHandler([this] { FormShow(); });
     Show();
     SetForegroundWindow(Handle());
 }
@@ -275,17 +309,20 @@ void TfrmSpeedTest::FormClose() {
     closed_ = true;
     try {
         WriteLog("Form close");
-        RangePVS.reset();
-        stWindowsListName.reset();
-        stWindowsListValue.reset();
-        stPCSpeedParameter.reset();
-        stPCSpeedParameterValue.reset();
-        stPCSpeedPVSName.reset();
-        stPCSpeedPercentageValue.reset();
     } catch (const std::exception&) {
         // Closing goes on whatever happens here.
     }
     PostQuitMessage(0);
+}
+
+void TfrmSpeedTest::ReleaseSharedState() {
+    RangePVS.reset();
+    stWindowsListName.reset();
+    stWindowsListValue.reset();
+    stPCSpeedParameter.reset();
+    stPCSpeedParameterValue.reset();
+    stPCSpeedPVSName.reset();
+    stPCSpeedPercentageValue.reset();
 }
 
 void TfrmSpeedTest::btnCloseClick() { Close(); }

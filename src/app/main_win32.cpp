@@ -25,6 +25,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         frmErrorDialog = std::make_unique<TfrmErrorDialog>(frmSpeedTest.Handle());
         frmSpeedTest.ShowMainWindow();
         exitCode = RunMessageLoop();
+        frmSpeedTest.ReleaseSharedState();
         CloseWaitMessage();
         frmErrorDialog.reset();
     }

@@ -1,5 +1,7 @@
 // The main window's compatibility test: the button's run from the free-space check to the
 // verdict, the clearing of a shown result, and the window's side of each measurement.
+#include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "app/main_form.h"
@@ -49,6 +51,36 @@ public:
 
 private:
     TfrmSpeedTest& form_;
+};
+
+// The test's clock as the window keeps it: the time of the system clock, and waits that go on
+// handling window messages, so that the windows repaint and answer during the processor test's
+// waits of up to five minutes (a window that handles nothing for 5 s counts as hung). A close
+// asked for meanwhile is postponed by the main window until the run has ended.
+class MessageDispatchingClock final : public TestClock {
+public:
+    double Now() override { return SystemClock().Now(); }
+    void Sleep(int milliseconds) override {
+        using namespace std::chrono;
+        const auto deadline = steady_clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
+        for (;;) {
+            ProcessPendingMessages();
+            const auto now = steady_clock::now();
+            if (now >= deadline) return;
+            // Rounded up, so the wait never ends early.
+            const DWORD remaining = static_cast<DWORD>(ceil<std::chrono::milliseconds>(deadline - now).count());
+            if (QuitPending())
+                ::Sleep(std::min<DWORD>(remaining, 50));  // a quit wakes every wait: do not spin on it
+            else
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, remaining, QS_ALLINPUT);
+        }
+    }
+
+private:
+    static bool QuitPending() {
+        MSG message;
+        return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+    }
 };
 
 }  // namespace
@@ -227,7 +259,10 @@ DiskTestSystem& TfrmSpeedTest::DiskSystem() {
     return system;
 }
 
-TestClock& TfrmSpeedTest::Clock() { return SystemClock(); }
+TestClock& TfrmSpeedTest::Clock() {
+    static MessageDispatchingClock clock;
+    return clock;
+}
 
 TOS TfrmSpeedTest::OperatingSystem() { return GetOsInfo(); }
 

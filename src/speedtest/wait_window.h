@@ -24,6 +24,8 @@ public:
 
     // Lays the window out for the message and the gauge and places it on the screen.
     void Layout(const std::string& caption, const std::string& message, bool showGauge);
+
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 // Creates the window, or reuses the one that is open, and shows the message.

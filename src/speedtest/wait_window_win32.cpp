@@ -63,6 +63,12 @@ void TNonModalForm::Layout(const std::string& caption, const std::string& messag
     SetWindowPos(Handle(), nullptr, at.left, at.top, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+// The window ends with the work it stands for: Alt+F4 on it closes nothing.
+LRESULT TNonModalForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE) return 0;
+    return Form::HandleMessage(message, wParam, lParam);
+}
+
 void ShowWaitMessage(const std::string& caption, const std::string& message, bool showGauge) {
     if (!g_window) g_window = std::make_unique<TNonModalForm>(g_owner);
     g_window->Layout(caption, message, showGauge);

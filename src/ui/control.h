@@ -222,6 +222,8 @@ public:
 
     void Realign();
     void Repaint(const RECT* area = nullptr);
+    // A child has been moved or resized.
+    virtual void ChildBoundsChanged() {}
 
     // The message handler of our own window class; derived classes add their messages.
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);

@@ -68,6 +68,7 @@ void Control::SetBounds(const Bounds& bounds) {
     if (bounds == bounds_) return;
     bounds_ = bounds;
     ApplyBounds();
+    if (parent_) parent_->ChildBoundsChanged();
 }
 
 void Control::SetAlign(Align align) {

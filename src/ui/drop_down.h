@@ -35,6 +35,8 @@ public:
     std::function<void()> onCloseUp;
     // A key went down; the list's own handling of the key follows.
     std::function<void(WPARAM key)> onKeyDown;
+    // The choice changed while the list was closed (keys such as Home or PgDn, the mouse wheel).
+    std::function<void()> onClosedSelectionChange;
 
     void OnCommand(int code) override;
     bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
@@ -43,12 +45,14 @@ protected:
     LRESULT HandleSubclassed(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void MovePage(int direction);
     int FirstColumnWidth(HDC dc) const;
     void FitListWidth();
 
     std::vector<DropDownItem> items_;
     std::unique_ptr<Font> font_;
     int visibleRows_;
+    bool inWheel_ = false;
 };
 
 }  // namespace rigmeter

@@ -74,13 +74,39 @@ bool DropDownList::IsListOpen() const { return SendMessageW(Handle(), CB_GETDROP
 
 void DropDownList::OnCommand(int code) {
     if (code == CBN_CLOSEUP && onCloseUp) onCloseUp();
+    if (code == CBN_SELCHANGE && !IsListOpen() && onClosedSelectionChange) onClosedSelectionChange();
 }
 
 LRESULT DropDownList::HandleSubclassed(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_KEYDOWN && onKeyDown) onKeyDown(wParam);
+    if (message == WM_MOUSEWHEEL) {
+        // Some list implementations turn the wheel into arrow keys sent to themselves; those are
+        // not the user's keys and must not open the list.
+        inWheel_ = true;
+        const LRESULT result = CallDefault(message, wParam, lParam);
+        inWheel_ = false;
+        return result;
+    }
+    if (message == WM_KEYDOWN && onKeyDown && !inWheel_) onKeyDown(wParam);
+    if (message == WM_KEYDOWN && (wParam == VK_PRIOR || wParam == VK_NEXT) && !IsListOpen()) {
+        MovePage(wParam == VK_NEXT ? 1 : -1);
+        return 0;
+    }
     // Typing opens the list so the matching item is seen while it is chosen.
     if (message == WM_CHAR && wParam > L' ' && !IsListOpen()) OpenList();
     return CallDefault(message, wParam, lParam);
+}
+
+// PgUp and PgDn in the closed list move the choice by one page of the open list, as they do in
+// the open one (not every list implementation does this itself).
+void DropDownList::MovePage(int direction) {
+    const int count = static_cast<int>(items_.size());
+    if (count == 0) return;
+    const int step = std::max(1, visibleRows_ - 1);
+    const int from = std::max(ItemIndex(), 0);
+    const int to = std::clamp(from + direction * step, 0, count - 1);
+    if (to == ItemIndex()) return;
+    SetItemIndex(to);
+    if (onClosedSelectionChange) onClosedSelectionChange();
 }
 
 int DropDownList::FirstColumnWidth(HDC dc) const {

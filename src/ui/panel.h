@@ -51,6 +51,28 @@ private:
     bool pressed_ = false;
 };
 
+// A panel whose contents scroll vertically when they reach below its bottom edge; the scroll bar
+// shows only then. Scrolling moves the children, so their bounds are relative to what is seen.
+class ScrollBox : public Panel {
+public:
+    ScrollBox(Container* parent, const std::string& name, const PanelArgs& args);
+    int ScrollPosition() const { return position_; }
+    // Scrolls so that the contents' line `position` is at the top (kept within the range).
+    void ScrollTo(int position);
+    void ChildBoundsChanged() override;
+
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    int ContentHeight() const;
+    int PageHeight() const;
+    void UpdateScrollBar();
+    void OnScroll(int request);
+
+    int position_ = 0;
+    bool adjusting_ = false;
+};
+
 // A frame with a caption at its top; aligned children fill the inside of the frame.
 class GroupBox : public Container {
 public:

@@ -1,5 +1,7 @@
 #include "ui/panel.h"
 
+#include <algorithm>
+
 #include "support/win32_text.h"
 
 namespace rigmeter {
@@ -98,6 +100,119 @@ void Panel::PaintBackground(HDC dc, const RECT& client) {
     }
 }
 
+// ---------------------------------------------------------------- ScrollBox
+
+namespace {
+
+constexpr int kScrollLine = 16;
+
+}  // namespace
+
+ScrollBox::ScrollBox(Container* parent, const std::string& name, const PanelArgs& args) : Panel(parent, name, args) {}
+
+// The lowest bottom edge of the visible children, in the contents' own coordinates.
+int ScrollBox::ContentHeight() const {
+    int bottom = 0;
+    for (const auto& child : Children())
+        if (child->Visible()) bottom = std::max(bottom, child->GetBounds().Bottom() + position_);
+    return bottom;
+}
+
+int ScrollBox::PageHeight() const {
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    return client.bottom;
+}
+
+void ScrollBox::ChildBoundsChanged() {
+    if (!adjusting_) UpdateScrollBar();
+}
+
+void ScrollBox::ScrollTo(int position) {
+    const int limit = std::max(0, ContentHeight() - PageHeight());
+    position = std::clamp(position, 0, limit);
+    const int delta = position - position_;
+    if (delta != 0) {
+        adjusting_ = true;
+        position_ = position;
+        for (const auto& child : Children()) {
+            const Bounds b = child->GetBounds();
+            child->SetBounds({b.left, b.top - delta, b.width, b.height});
+        }
+        adjusting_ = false;
+        Repaint();
+    }
+    UpdateScrollBar();
+}
+
+// The system hides the bar while the page holds the whole range.
+void ScrollBox::UpdateScrollBar() {
+    if (!Handle() || adjusting_) return;
+    adjusting_ = true;
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = std::max(0, ContentHeight() - 1);
+    info.nPage = static_cast<UINT>(std::max(0, PageHeight()));
+    info.nPos = position_;
+    SetScrollInfo(Handle(), SB_VERT, &info, TRUE);
+    adjusting_ = false;
+    // Contents that shrank, or a page that grew, can leave the view below the contents' end.
+    if (position_ > std::max(0, ContentHeight() - PageHeight())) ScrollTo(position_);
+}
+
+void ScrollBox::OnScroll(int request) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(Handle(), SB_VERT, &info);
+    const int page = static_cast<int>(info.nPage);
+    switch (request) {
+        case SB_LINEUP:
+            ScrollTo(position_ - kScrollLine);
+            break;
+        case SB_LINEDOWN:
+            ScrollTo(position_ + kScrollLine);
+            break;
+        case SB_PAGEUP:
+            ScrollTo(position_ - page);
+            break;
+        case SB_PAGEDOWN:
+            ScrollTo(position_ + page);
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            ScrollTo(info.nTrackPos);
+            break;
+        case SB_TOP:
+            ScrollTo(0);
+            break;
+        case SB_BOTTOM:
+            ScrollTo(ContentHeight());
+            break;
+        default:
+            break;
+    }
+}
+
+LRESULT ScrollBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_VSCROLL:
+            OnScroll(LOWORD(wParam));
+            return 0;
+        case WM_MOUSEWHEEL:
+            ScrollTo(position_ - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3 * kScrollLine);
+            return 0;
+        case WM_SIZE: {
+            const LRESULT result = Panel::HandleMessage(message, wParam, lParam);
+            UpdateScrollBar();
+            return result;
+        }
+        default:
+            return Panel::HandleMessage(message, wParam, lParam);
+    }
+}
+
 // ---------------------------------------------------------------- GroupBox
 
 GroupBox::GroupBox(Container* parent, const std::string& name, const Bounds& bounds, const std::string& caption)
@@ -107,10 +222,12 @@ GroupBox::GroupBox(Container* parent, const std::string& name, const Bounds& bou
     CreateContainerWindow(0, 0, caption);
 }
 
-// Inside the frame, below the caption line.
+// Inside the frame, below the caption line: the caption's character height and the line's leading
+// above, the frame's two-pixel edge below (16 pixels in all for an 8-point caption), so that a
+// 137-pixel group holds a 119-pixel panel.
 RECT GroupBox::AlignArea() const {
     RECT area = Container::AlignArea();
-    const int captionHeight = -GetFont().height + 4;
+    const int captionHeight = -GetFont().height + 5;
     return {area.left + 2, area.top + captionHeight, area.right - 2, area.bottom - 2};
 }
 

@@ -58,12 +58,29 @@ std::wstring DialogFilter(const std::string& filter) {
     return out;
 }
 
+BOOL CALLBACK NoteTopmostWindow(HWND window, LPARAM found) {
+    if (!IsWindowVisible(window) || !(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// A visible always-on-top window of this thread (the please-wait window during a test), or null.
+HWND TopmostWindowOfThisThread() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), NoteTopmostWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 }  // namespace
 
-// Without an owner the box is centred on the screen and keeps the whole program waiting.
+// The box is centred on the screen and keeps the whole program waiting. A box under an
+// always-on-top window of ours could neither be seen nor answered, and the program would look
+// hung: such a window becomes the box's owner and the box goes on top of it.
 MessageAnswer WindowsUserInterface::ShowMessage(const MessageRequest& request) {
-    const UINT flags = IconFlag(request.icon) | ButtonFlag(request.buttons) | MB_TASKMODAL | MB_SETFOREGROUND;
-    return AnswerOf(MessageBoxW(nullptr, Wide(request.text).c_str(), Wide(request.title).c_str(), flags));
+    UINT flags = IconFlag(request.icon) | ButtonFlag(request.buttons) | MB_TASKMODAL | MB_SETFOREGROUND;
+    const HWND topmost = TopmostWindowOfThisThread();
+    if (topmost) flags |= MB_TOPMOST;
+    return AnswerOf(MessageBoxW(topmost, Wide(request.text).c_str(), Wide(request.title).c_str(), flags));
 }
 
 std::optional<std::string> WindowsUserInterface::AskSaveFileName(const SaveFileRequest& request) {

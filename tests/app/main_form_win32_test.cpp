@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "app/date_time.h"
@@ -17,6 +18,7 @@ using testing::ClickAt;
 using testing::FakeUserInterface;
 using testing::OffsetIn;
 using testing::PixelAt;
+using testing::PumpPending;
 using testing::PumpUntil;
 
 const char kCloseOthers[] = "To measure the performance correctly, please close any other running applications";
@@ -106,6 +108,22 @@ TEST_F(MainForm, InformationMessageComesFirstAndNothingIsGatheredBeforeIt) {
     EXPECT_TRUE(errorTexts.empty());
 }
 
+// A close while the start-up message waits for OK comes after the start-up has ended.
+TEST_F(MainForm, ACloseDuringTheStartUpMessageWaitsForTheStartUp) {
+    form->settingsOpen = true;
+    bool postponed = false;
+    ui.onMessage = [&](const MessageRequest&) {
+        SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+        postponed = form->ClosePostponed();
+    };
+    form->ShowMainWindow();
+    EXPECT_TRUE(postponed);
+    EXPECT_EQ(form->steps.size(), 5u) << "every start-up step ran";
+    EXPECT_EQ(RunMessageLoop(), 0);
+    EXPECT_EQ(LogLines().back(), "2024/01/15 09:05:07  Form close");
+    EXPECT_FALSE(IsWindowVisible(form->Handle()));
+}
+
 TEST_F(MainForm, LogFileIsNamedByTheLocalDateInTheTemporaryFolder) {
     form->settingsOpen = true;
     form->ShowMainWindow();
@@ -168,8 +186,8 @@ TEST_F(MainForm, HasItsDesignedWindowHeaderTabsAndButtons) {
         const char* caption;
         Bounds bounds;
     };
-    for (const Expected& e : {Expected{form->btnReport, "GENERATE REPORT", {310, 4, 105, 25}},
-                              Expected{form->btnTestSpeed, "TEST THE PC COMPATIBILITY", {423, 3, 148, 25}},
+    for (const Expected& e : {Expected{form->btnReport, "GENERATE REPORT", {289, 4, 113, 25}},
+                              Expected{form->btnTestSpeed, "TEST THE PC COMPATIBILITY", {410, 3, 161, 25}},
                               Expected{form->btnClose, "CLOSE", {577, 4, 87, 25}}}) {
         EXPECT_EQ(e.button->Caption(), e.caption);
         EXPECT_EQ(e.button->GetBounds(), e.bounds) << e.caption;
@@ -199,7 +217,7 @@ TEST_F(MainForm, SpeedResultPageHoldsTheDesignedControls) {
     EXPECT_EQ(form->pnlTopCombo->GetBounds(), (Bounds{44, 11, 581, 31}));
     EXPECT_EQ(PixelAt(form->pnlTopCombo->Handle(), 2, 2), RGB(244, 246, 246));
     EXPECT_EQ(form->lblTintarelDrive->Caption(), "Select drive where Tintarel will be installed");
-    EXPECT_EQ(form->cmbTintarelDrive->GetBounds(), (Bounds{282, 4, 121, 20}));
+    EXPECT_EQ(form->cmbTintarelDrive->GetBounds(), (Bounds{320, 4, 121, 20}));
     EXPECT_FALSE(form->memWriteFile->Visible());
     EXPECT_EQ(form->memWriteFile->Lines().size(), 413u);
     EXPECT_EQ(form->PCSaveDialog.defaultExtension, "XLSX");
@@ -211,9 +229,14 @@ TEST_F(MainForm, CloseEndsTheProgramWithExitCodeZero) {
     ClickAt(form->btnClose->Handle(), 10, 10);
     EXPECT_EQ(RunMessageLoop(), 0);
     EXPECT_EQ(LogLines().back(), "2024/01/15 09:05:07  Form close");
+    EXPECT_FALSE(IsWindowVisible(form->Handle()));
+    // The lists and the settings document outlive the message loop; the program frees them after it.
+    EXPECT_NE(form->stPCSpeedParameter, nullptr);
+    EXPECT_NE(form->stWindowsListName, nullptr);
+    form->ReleaseSharedState();
     EXPECT_EQ(form->stPCSpeedParameter, nullptr);
     EXPECT_EQ(form->stWindowsListName, nullptr);
-    EXPECT_FALSE(IsWindowVisible(form->Handle()));
+    EXPECT_EQ(form->RangePVS, nullptr);
 }
 
 TEST_F(MainForm, ReturnOnTheFocusedCloseButtonClosesToo) {
@@ -242,6 +265,93 @@ TEST_F(MainForm, ChoosingTheSameDriveOnlyLogsAndAnotherClearsTheResult) {
     EXPECT_EQ(form->clears, 1);
     EXPECT_EQ(form->sOrgDrive, "C:");
     EXPECT_EQ(drives.SelectedValue(), "120 GB free");
+}
+
+// However the chosen drive changes in the closed list, the result of the previous drive goes.
+TEST_F(MainForm, EveryChangeOfTheDriveInTheClosedListClearsTheResult) {
+    form->settingsOpen = true;
+    form->ShowMainWindow();
+    DropDownList& drives = *form->cmbTintarelDrive;
+    drives.SetFocus();
+    struct Case {
+        const char* input;
+        UINT message;
+        WPARAM wParam;
+        const char* drive;
+    };
+    const WPARAM wheelUp = MAKEWPARAM(0, WHEEL_DELTA);
+    const WPARAM wheelDown = MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA));
+    const Case cases[] = {{"Home", WM_KEYDOWN, VK_HOME, "C:"},        {"End", WM_KEYDOWN, VK_END, "D:"},
+                          {"PgUp", WM_KEYDOWN, VK_PRIOR, "C:"},       {"PgDn", WM_KEYDOWN, VK_NEXT, "D:"},
+                          {"Left", WM_KEYDOWN, VK_LEFT, "C:"},        {"Right", WM_KEYDOWN, VK_RIGHT, "D:"},
+                          {"wheel up", WM_MOUSEWHEEL, wheelUp, "C:"}, {"wheel down", WM_MOUSEWHEEL, wheelDown, "D:"}};
+    int clears = 0;
+    for (const Case& c : cases) {
+        SendMessageW(drives.Handle(), c.message, c.wParam, 0);
+        PumpPending();
+        EXPECT_FALSE(drives.IsListOpen()) << c.input;
+        EXPECT_EQ(drives.SelectedText(), c.drive) << c.input;
+        EXPECT_EQ(form->sOrgDrive, c.drive) << c.input;
+        EXPECT_EQ(form->clears, ++clears) << c.input;
+        EXPECT_EQ(LogLines().back(), "2024/01/15 09:05:07  cmbTintarelDriveCloseUp") << c.input;
+    }
+    // A key that leaves the choice as it was clears nothing.
+    SendMessageW(drives.Handle(), WM_KEYDOWN, VK_END, 0);
+    PumpPending();
+    EXPECT_EQ(form->clears, clears);
+}
+
+// Each caption, measured with the font the window draws it in, fits the room its control gives
+// it at 96 dpi: a clipped caption would hide the program's own words.
+TEST_F(MainForm, EveryCaptionFitsItsControl) {
+    form->settingsOpen = true;
+    form->ShowMainWindow();
+    struct Case {
+        std::string control;
+        HFONT font;
+        std::string text;
+        int room;
+    };
+    // A panel's caption keeps one pixel off each edge; a group's starts 10 pixels in and stays
+    // inside the frame's other side.
+    const auto panel = [](Panel* p) {
+        return Case{p->Name(), p->FontHandle(), p->Caption(), p->GetBounds().width - 2};
+    };
+    const auto group = [](GroupBox* g) {
+        return Case{g->Name(), g->FontHandle(), g->Caption(), g->GetBounds().width - 20};
+    };
+    const Font driveCaption(form->lblTintarelDrive->GetFont());
+    const std::vector<Case> cases = {
+        panel(form->pnlFormHeader),
+        panel(form->btnReport),
+        panel(form->btnTestSpeed),
+        panel(form->btnClose),
+        group(form->grpAntiVirus),
+        group(form->grpAntiSypware),
+        group(form->grpFirewall),
+        // The drive list's caption ends before the list begins.
+        {"lblTintarelDrive", driveCaption.Handle(), form->lblTintarelDrive->Caption(),
+         form->cmbTintarelDrive->GetBounds().left - form->lblTintarelDrive->GetBounds().left - 4},
+    };
+    const HDC dc = CreateCompatibleDC(nullptr);
+    for (const Case& c : cases) {
+        SIZE size{};
+        {
+            SelectInDc selectFont(dc, c.font);
+            const std::wstring text = Wide(c.text);
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        }
+        std::printf("%-18s %3ld px of %3d px: %s\n", c.control.c_str(), size.cx, c.room, c.text.c_str());
+        EXPECT_LE(size.cx, c.room) << c.control << ": " << c.text;
+    }
+    DeleteDC(dc);
+    // The tabs, each as wide as its caption, fit side by side.
+    const RECT lastTab = form->pgResult->TabRect(form->pgResult->Page(form->pgResult->PageCount() - 1));
+    EXPECT_LE(lastTab.right, form->pgResult->GetBounds().width);
+    // The buttons keep their gaps and the bar's right edge.
+    EXPECT_EQ(form->btnTestSpeed->GetBounds().left - form->btnReport->GetBounds().Right(), 8);
+    EXPECT_EQ(form->btnClose->GetBounds().left - form->btnTestSpeed->GetBounds().Right(), 6);
+    EXPECT_EQ(form->btnClose->GetBounds().Right(), 664);
 }
 
 TEST_F(MainForm, ArrowKeysOpenTheDriveList) {

@@ -163,6 +163,45 @@ TEST_F(InformationTabs, StartUpAddsTheThreeSystemRowsToTheParameterTable) {
                                         "Total memory|8192|RAM|0", "Available memory|3672|AvailableRAM|0"}));
 }
 
+// More fixed drives than the page holds: the page scrolls down to the last free-space line and
+// back; with two drives there is nothing to scroll.
+TEST_F(InformationTabs, SystemInformationScrollsWhenTheDrivesDoNotFit) {
+    struct Case {
+        int drives;
+        bool scrolls;
+    };
+    for (const Case c : {Case{2, false}, Case{15, true}}) {
+        pc.drives.clear();
+        for (int i = 0; i < c.drives; ++i)
+            pc.drives[static_cast<char>('C' + i)] = {DriveKind::fixed, {kGiB * (i + 1), 100 * kGiB}};
+        Start();
+        form->pgResult->SetActivePage(*form->tabSysInfo);
+        ScrollBox& page = *form->scrlSysInfo;
+        Label& freeSpace = *form->lblFreeHDSpaceValue;
+        RECT client{};
+        GetClientRect(page.Handle(), &client);
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL;
+        const bool hasBar = GetScrollInfo(page.Handle(), SB_VERT, &info) && info.nMax >= static_cast<int>(info.nPage);
+        EXPECT_EQ(freeSpace.GetBounds().Bottom() > client.bottom, c.scrolls) << c.drives;
+        EXPECT_EQ(hasBar, c.scrolls) << c.drives;
+        EXPECT_EQ((GetWindowLongPtrW(page.Handle(), GWL_STYLE) & WS_VSCROLL) != 0, c.scrolls) << c.drives;
+
+        SendMessageW(page.Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+        const int top = freeSpace.GetBounds().top;
+        EXPECT_EQ(freeSpace.GetBounds().Bottom(), c.scrolls ? client.bottom : freeSpace.GetBounds().Bottom())
+            << "the last line is in view";
+        EXPECT_EQ(top, 275 - page.ScrollPosition()) << c.drives;
+        EXPECT_EQ(page.ScrollPosition() > 0, c.scrolls) << c.drives;
+        EXPECT_EQ(form->lblOperatingSystem->GetBounds().top, 16 - page.ScrollPosition());
+        SendMessageW(page.Handle(), WM_VSCROLL, SB_TOP, 0);
+        EXPECT_EQ(page.ScrollPosition(), 0);
+        EXPECT_EQ(freeSpace.GetBounds().top, 275) << c.drives;
+        TearDown();
+    }
+}
+
 TEST_F(InformationTabs, UserWithoutAdministratorRightsIsShownSo) {
     pc.administrator = false;
     Start();
@@ -396,6 +435,9 @@ TEST_P(SecurityProductsTab, ShowsEachProductInItsGroup) {
     EXPECT_EQ(Labels(*form->pnlAntiVirus), GetParam().antiVirus);
     EXPECT_EQ(Labels(*form->pnlAntiSpyware), GetParam().antiSpyware);
     EXPECT_EQ(Labels(*form->pnlFirewall), GetParam().firewall);
+    EXPECT_EQ(form->pnlAntiVirus->GetBounds(), (Bounds{2, 16, 509, 119}));
+    EXPECT_EQ(form->pnlAntiSpyware->GetBounds(), (Bounds{2, 16, 509, 119}));
+    EXPECT_EQ(form->pnlFirewall->GetBounds(), (Bounds{2, 16, 509, 70}));
     for (Panel* panel : {form->pnlAntiVirus, form->pnlAntiSpyware, form->pnlFirewall}) {
         for (const auto& child : panel->Children()) {
             const auto& label = dynamic_cast<const Label&>(*child);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <utility>
 
 #include "pcinfo/os_info.h"
 #include "pcinfo/pc_system.h"
@@ -45,11 +48,14 @@ TEST(WindowsPcSystem, FindsTheFixedDriveC) {
     EXPECT_NE(summary.freeSpaceText.find(" GB on C drive"), std::string::npos);
 }
 
+// The registry lists every logical processor of every processor group. The system's own count
+// for comparison is that of all groups: the one in SYSTEM_INFO stops at 32 for a 32-bit program
+// and at the program's own group, so it is short on larger machines.
 TEST(WindowsPcSystem, CountsTheLogicalProcessorsTheSystemReports) {
     const auto system = MakeWindowsPcSystem();
-    SYSTEM_INFO info{};
-    GetNativeSystemInfo(&info);
-    EXPECT_EQ(NumberOfProcessors(system->ProcessorKeys()), static_cast<int>(info.dwNumberOfProcessors));
+    const DWORD processors = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+    ASSERT_GE(processors, 1u);
+    EXPECT_EQ(NumberOfProcessors(system->ProcessorKeys()), static_cast<int>(processors));
 }
 
 TEST(WindowsPcSystem, ScreenModeMatchesTheSystemMetrics) {
@@ -77,6 +83,18 @@ TEST(GetOsInfo, ReadsTheTrueVersionOnce) {
     if (first.major >= 10) {
         EXPECT_EQ(first.Enum, TOsEnum::osWinNtNew);
     }
+}
+
+// The Windows suite runs once more on a Wine that reports another Windows version (see
+// scripts/lib.sh); the program must see the version that run stands for.
+TEST(GetOsInfo, SeesTheWindowsVersionTheTestRunAskedFor) {
+    const char* asked = std::getenv("RIGMETER_WINDOWS_VERSION");
+    if (!asked) GTEST_SKIP() << "no Windows version asked for";
+    const std::map<std::string, std::pair<unsigned, unsigned>> versions = {{"win7", {6, 1}}, {"win10", {10, 0}}};
+    const auto wanted = versions.find(asked);
+    ASSERT_NE(wanted, versions.end()) << asked;
+    const TOS os = GetOsInfo();
+    EXPECT_EQ(std::make_pair(os.major, os.minor), wanted->second) << os.description;
 }
 
 }  // namespace

@@ -14,7 +14,17 @@ bool RunningUnderWine() {
     return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
-TEST(WindowsSecurityCentre, ThisWindowsIsNoServer) { EXPECT_FALSE(MakeWindowsSecurityCentre()->IsWindowsServer()); }
+// A server edition is one whose product type is "server"; the product type read here on its own
+// says which this machine is, so the check holds on workstations and servers alike.
+TEST(WindowsSecurityCentre, KnowsWhetherThisWindowsIsAServer) {
+    OSVERSIONINFOEXW version{};
+    version.dwOSVersionInfoSize = sizeof version;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    ASSERT_TRUE(GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&version)));
+#pragma GCC diagnostic pop
+    EXPECT_EQ(MakeWindowsSecurityCentre()->IsWindowsServer(), version.wProductType == VER_NT_SERVER);
+}
 
 // WMI itself answers: services have display names.
 TEST(WindowsSecurityCentre, ReadsDisplayNamesThroughWmi) {

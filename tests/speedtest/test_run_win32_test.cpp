@@ -7,9 +7,13 @@
 #include "fake_assessment_store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <thread>
 
 #include "app/date_time.h"
 #include "app/main_form.h"
@@ -23,6 +27,7 @@
 #include "support/errors.h"
 #include "support/folders.h"
 #include "support/win32_text.h"
+#include "ui/user_interface_win32.h"
 #include "win32_test_support.h"
 
 namespace rigmeter {
@@ -53,6 +58,7 @@ struct WriteWatch {
     std::vector<std::string> waitMessages;
     bool controlsDisabled = true;
     std::string path;
+    std::function<void()> onLook;  // runs at every look, inside the disk test
 };
 
 // The real scratch file, watched; refuses writes beyond a limit as a full disk would.
@@ -80,6 +86,7 @@ private:
         for (Panel* button : {form_.btnClose, form_.btnTestSpeed, form_.btnReport})
             watch_.controlsDisabled = watch_.controlsDisabled && !IsWindowEnabled(button->Handle());
         watch_.controlsDisabled = watch_.controlsDisabled && !IsWindowEnabled(form_.cmbTintarelDrive->Handle());
+        if (watch_.onLook) watch_.onLook();
     }
     std::unique_ptr<ScratchFile> file_;
     WriteWatch& watch_;
@@ -105,20 +112,58 @@ std::string ProgramFolder() {
     return path.substr(0, path.find_last_of('\\') + 1);
 }
 
+// The window's own clock, which can ask the main window to close at its first two-second wait (the
+// processor test's) and notes whether the close was seen before that wait ended.
+class ClosingClock : public TestClock {
+public:
+    ClosingClock(TfrmSpeedTest& form, TestClock& clock) : form_(form), clock_(clock) {}
+    bool closeAtFirstWait = false;
+    bool closeSeenInTheWait = false;
+    int waits = 0;
+    double Now() override { return clock_.Now(); }
+    void Sleep(int milliseconds) override {
+        const bool closing = closeAtFirstWait && waits++ == 0;
+        if (closing) PostMessageW(form_.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        clock_.Sleep(milliseconds);
+        if (closing) closeSeenInTheWait = form_.ClosePostponed();
+    }
+
+private:
+    TfrmSpeedTest& form_;
+    TestClock& clock_;
+};
+
+void CALLBACK QuitWithoutClose(HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(99); }
+
+int g_timerTicks = 0;
+void CALLBACK CountTimerTick(HWND, UINT, UINT_PTR, DWORD) { ++g_timerTicks; }
+
+// Notes a visible system dialog window (a message box) among a thread's windows.
+BOOL CALLBACK NoteMessageBox(HWND window, LPARAM found) {
+    wchar_t name[32] = {};
+    GetClassNameW(window, name, 32);
+    if (!IsWindowVisible(window) || std::wstring(name) != L"#32770") return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
 // The main window with this PC's tabs replaced by known rows and drives, and the shipped
 // settings file.
 class TestForm : public TfrmSpeedTest {
 public:
-    TestForm(UserInterface& ui, RunLogSystem& logSystem) : TfrmSpeedTest(ui, logSystem), disk(watch, *this) {}
+    TestForm(UserInterface& ui, RunLogSystem& logSystem)
+        : TfrmSpeedTest(ui, logSystem), disk(watch, *this), clock(*this, TfrmSpeedTest::Clock()) {}
 
     std::vector<DropDownItem> drives{{"C", "50.000 GB"}, {"D", "1.000 GB"}};
     std::string installPath;
     bool failClearing = false;
     WriteWatch watch;
     WatchedDisk disk;
+    ClosingClock clock;
+    std::string settingsFile = ProgramFolder() + "rigmeter.pvs";
 
     std::shared_ptr<TQvXMLBrowser> OpenSettingsFile(const std::string&) override {
-        return OpenSettingsDocument(ProgramFolder() + "rigmeter.pvs");
+        return OpenSettingsDocument(settingsFile);
     }
     void GetAndDisplayPCInfo() override {
         cmbTintarelDrive->SetItems(drives);
@@ -141,6 +186,7 @@ public:
         return std::make_unique<FakeMarker>(installPath);
     }
     DiskTestSystem& DiskSystem() override { return disk; }
+    TestClock& Clock() override { return clock; }
 
     void AddRow(const std::string& name, const std::string& value, const std::string& key) {
         stPCSpeedParameter->push_back(name);
@@ -200,6 +246,30 @@ protected:
             lines.push_back(text);
         }
         return lines;
+    }
+    // Runs the program's message loop until the main window has closed and returns its exit code;
+    // 99 when no close came within ten seconds.
+    int RunUntilClosed() {
+        const UINT_PTR timer = SetTimer(nullptr, 0, 10000, QuitWithoutClose);
+        const int code = RunMessageLoop();
+        KillTimer(nullptr, timer);
+        return code;
+    }
+    // A close after a run: the window goes, the log ends with it, and the lists are still whole.
+    void ExpectClosedAfterTheRun(const std::string& lastRunLine) {
+        EXPECT_FALSE(form->ClosePostponed());
+        EXPECT_EQ(RunUntilClosed(), 0);
+        EXPECT_FALSE(IsWindowVisible(form->Handle()));
+        const std::vector<std::string> run = LogFrom("btnTestSpeedClick");
+        ASSERT_GE(run.size(), 2u);
+        EXPECT_EQ(run.back(), "Form close");
+        EXPECT_EQ(std::count(run.begin(), run.end(), "Form close"), 1);
+        EXPECT_EQ(run[run.size() - 2], lastRunLine);
+        ASSERT_NE(form->stPCSpeedParameter, nullptr) << "the lists live until the message loop has ended";
+        EXPECT_EQ(form->stPCSpeedParameter->size(), 6u);
+        EXPECT_EQ(form->stPCSpeedPercentageValue->size(), 6u);
+        EXPECT_NE(form->RangePVS, nullptr);
+        EXPECT_EQ(WaitWindow(), nullptr);
     }
     void ExpectControlsEnabled() {
         for (Panel* button : {form->btnClose, form->btnTestSpeed, form->btnReport})
@@ -373,6 +443,159 @@ TEST_F(TestRun, AnErrorEndsTheRunInTheErrorDialog) {
     EXPECT_TRUE(Logged("   The result cannot be cleared"));
     EXPECT_EQ(WaitWindow(), nullptr);
     ExpectControlsEnabled();
+}
+
+// The task bar's "Close window" and Alt+F4 arrive as WM_SYSCOMMAND while the run dispatches
+// messages; the close waits until the run has ended, then the program ends as usual.
+TEST_F(TestRun, ACloseDuringTheDiskTestEndsTheProgramAfterTheRun) {
+    bool posted = false;
+    bool closedEarly = false;
+    form->watch.onLook = [&] {
+        if (!posted) PostMessageW(form->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        posted = true;
+        closedEarly = closedEarly || Logged("Form close") || !IsWindowVisible(form->Handle());
+    };
+    ClickTest();
+    EXPECT_TRUE(posted);
+    EXPECT_FALSE(closedEarly);
+    EXPECT_EQ(form->watch.bytes, 516040000u) << "the disk test ran to its end";
+    EXPECT_EQ(GetFileAttributesW(Wide(form->watch.path).c_str()), INVALID_FILE_ATTRIBUTES) << "the file is gone";
+    EXPECT_NE(form->lblResult->Caption(), "");
+    ExpectClosedAfterTheRun("   iValue " + std::to_string(form->iFinalPerc));
+}
+
+TEST_F(TestRun, TheProcessorWaitHandlesMessagesAndACloseThereWaitsForTheRun) {
+    form->watch.failAfterBytes = 1000;  // a short disk test
+    form->clock.closeAtFirstWait = true;
+    ClickTest();
+    EXPECT_GE(form->clock.waits, 1);
+    EXPECT_TRUE(form->clock.closeSeenInTheWait) << "the wait dispatched the close and postponed it";
+    EXPECT_TRUE(Logged("   PC speed in thread:" + form->Row(5)[1]));
+    EXPECT_EQ(GetFileAttributesW(Wide(form->watch.path).c_str()), INVALID_FILE_ATTRIBUTES);
+    ExpectClosedAfterTheRun("   iValue " + std::to_string(form->iFinalPerc));
+}
+
+TEST_F(TestRun, ACloseDuringTheErrorDialogWaitsUntilItIsAnswered) {
+    form->failClearing = true;
+    bool postponed = false;
+    SetErrorDialogShownHook([&](TfrmErrorDialog& dialog) {
+        // The dialog disables the main window, which then ignores the system's close command; a
+        // task manager's "End task" still sends it WM_CLOSE.
+        SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+        postponed = form->ClosePostponed() && IsWindowVisible(form->Handle()) && form->stPCSpeedParameter;
+        SendMessageW(dialog.btnOk->Handle(), BM_CLICK, 0, 0);
+    });
+    ClickTest();
+    EXPECT_TRUE(postponed);
+    EXPECT_FALSE(form->ClosePostponed());
+    EXPECT_EQ(RunUntilClosed(), 0);
+    EXPECT_EQ(LogFrom("btnTestSpeedClick").back(), "Form close");
+    EXPECT_NE(form->stPCSpeedParameter, nullptr);
+}
+
+// The shown result belongs to the drive it was measured on: End in the closed list picks the
+// other drive and the result goes.
+TEST_F(TestRun, AKeyboardDriveChangeClearsTheShownResult) {
+    form->watch.failAfterBytes = 1000;  // a short disk test
+    ClickTest();
+    ASSERT_EQ(form->Cells().size(), 12u);
+    ASSERT_EQ(form->VisibleFaces().size(), 1u);
+    form->cmbTintarelDrive->SetFocus();
+    SendMessageW(form->cmbTintarelDrive->Handle(), WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(form->cmbTintarelDrive->SelectedText(), "D");
+    EXPECT_EQ(form->sOrgDrive, "D");
+    EXPECT_TRUE(form->Cells().empty());
+    EXPECT_TRUE(form->VisibleFaces().empty());
+    EXPECT_FALSE(form->pnlResult->Visible());
+    EXPECT_EQ(form->lblResult->Caption(), "");
+    EXPECT_EQ(form->stPCSpeedParameter->size(), 4u);
+    EXPECT_FALSE(IsWindowEnabled(form->btnReport->Handle()));
+}
+
+// The window's clock waits the time asked for while it goes on handling messages: those already
+// waiting, even for a wait of 0 ms, and those that arrive during the wait.
+TEST_F(TestRun, TheWindowClockDispatchesMessagesWhileItWaits) {
+    TestClock& clock = form->TfrmSpeedTest::Clock();
+    struct Case {
+        int milliseconds;
+        int timerTicksAtLeast;
+    };
+    for (const Case c : {Case{0, 0}, Case{350, 2}}) {
+        const HWND window = form->pnlButton->Handle();
+        PostMessageW(window, WM_USER + 7, 0, 0);
+        g_timerTicks = 0;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 100, CountTimerTick);
+        const auto started = std::chrono::steady_clock::now();
+        const double before = clock.Now();
+        clock.Sleep(c.milliseconds);
+        const auto waited = std::chrono::steady_clock::now() - started;
+        const double after = clock.Now();
+        KillTimer(nullptr, timer);
+        MSG message;
+        EXPECT_FALSE(PeekMessageW(&message, window, WM_USER + 7, WM_USER + 7, PM_REMOVE)) << c.milliseconds;
+        EXPECT_GE(g_timerTicks, c.timerTicksAtLeast) << c.milliseconds;
+        EXPECT_GE(waited, std::chrono::milliseconds(c.milliseconds)) << c.milliseconds;
+        EXPECT_GE(ElapsedMilliseconds(before, after), c.milliseconds - 20) << c.milliseconds;
+    }
+}
+
+// The formula warning opens while the please-wait window stays on top; the person must see it
+// and be able to press its button.
+TEST_F(TestRun, TheFormulaWarningIsAboveThePleaseWaitWindow) {
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    const std::string settings = std::string(folder) + "rigmeter-broken-formula.pvs";
+    {
+        std::ifstream in(form->settingsFile, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string formula = "<FormulaNoWindowsIndex>";
+        text.insert(text.find(formula) + formula.size(), "(");  // unbalanced: the evaluation fails
+        std::ofstream(settings, std::ios::binary) << text;
+    }
+    form->RangePVS = OpenSettingsDocument(settings);
+    DeleteFileA(settings.c_str());
+
+    struct Seen {
+        bool boxFound = false;
+        bool overlapsWaitWindow = false;
+        bool boxAtItsButton = false;
+    } seen;
+    const DWORD thread = GetCurrentThreadId();
+    std::atomic<bool> done = false;
+    std::thread watcher([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done && std::chrono::steady_clock::now() < deadline) {
+            HWND box = nullptr;
+            EnumThreadWindows(thread, NoteMessageBox, reinterpret_cast<LPARAM>(&box));
+            TNonModalForm* wait = WaitWindow();
+            if (box && wait) {
+                seen.boxFound = true;
+                RECT boxRect{}, waitRect{}, common{};
+                GetWindowRect(box, &boxRect);
+                GetWindowRect(wait->Handle(), &waitRect);
+                seen.overlapsWaitWindow =
+                    IntersectRect(&common, &boxRect, &waitRect) && IsWindowVisible(wait->Handle());
+                RECT button{};
+                GetWindowRect(GetDlgItem(box, IDOK), &button);
+                const POINT centre{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+                seen.boxAtItsButton = GetAncestor(WindowFromPoint(centre), GA_ROOT) == box;
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    WindowsUserInterface screen;
+    ui.onMessage = [&](const MessageRequest& request) { screen.ShowMessage(request); };
+    form->ProcessTestResult();
+    done = true;
+    watcher.join();
+    CloseWaitMessage();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Error in getting result using formula. Calculating without formula");
+    EXPECT_TRUE(seen.boxFound);
+    EXPECT_TRUE(seen.overlapsWaitWindow) << "both are centred on the screen";
+    EXPECT_TRUE(seen.boxAtItsButton) << "the box is the window at its OK button";
 }
 
 }  // namespace

@@ -92,6 +92,16 @@ TEST_F(WaitWindowTest, ProgressProcessesWaitingMessages) {
     EXPECT_FALSE(PeekMessageW(&message, counter.form.Handle(), WM_USER + 7, WM_USER + 7, PM_NOREMOVE));
 }
 
+// Only the work it stands for ends the window: a close asked of it (Alt+F4) leaves it up.
+TEST_F(WaitWindowTest, AClosePostedToTheWindowLeavesItOpen) {
+    ShowWaitMessage("", "Checking the PC speed, please wait..", true);
+    const HWND handle = WaitWindow()->Handle();
+    PostMessageW(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+    SetWaitProgress(0, 100, 10);
+    EXPECT_TRUE(IsWindowVisible(handle));
+    EXPECT_TRUE(WaitWindow()->Visible());
+}
+
 TEST_F(WaitWindowTest, SecondShowReusesTheWindowAndOneCloseEndsIt) {
     ShowWaitMessage("", "Checking the PC speed, please wait..", true);
     SetWaitProgress(0, 200, 120);
