@@ -59,7 +59,7 @@ private:
 // asked for meanwhile is postponed by the main window until the run has ended.
 class MessageDispatchingClock final : public TestClock {
 public:
-    double Now() override { return SystemClock().Now(); }
+    std::int64_t Milliseconds() override { return SystemClock().Milliseconds(); }
     void Sleep(int milliseconds) override {
         using namespace std::chrono;
         const auto deadline = steady_clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));

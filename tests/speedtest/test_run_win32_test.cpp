@@ -120,7 +120,7 @@ public:
     bool closeAtFirstWait = false;
     bool closeSeenInTheWait = false;
     int waits = 0;
-    double Now() override { return clock_.Now(); }
+    std::int64_t Milliseconds() override { return clock_.Milliseconds(); }
     void Sleep(int milliseconds) override {
         const bool closing = closeAtFirstWait && waits++ == 0;
         if (closing) PostMessageW(form_.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -526,16 +526,16 @@ TEST_F(TestRun, TheWindowClockDispatchesMessagesWhileItWaits) {
         g_timerTicks = 0;
         const UINT_PTR timer = SetTimer(nullptr, 0, 100, CountTimerTick);
         const auto started = std::chrono::steady_clock::now();
-        const double before = clock.Now();
+        const std::int64_t before = clock.Milliseconds();
         clock.Sleep(c.milliseconds);
         const auto waited = std::chrono::steady_clock::now() - started;
-        const double after = clock.Now();
+        const std::int64_t after = clock.Milliseconds();
         KillTimer(nullptr, timer);
         MSG message;
         EXPECT_FALSE(PeekMessageW(&message, window, WM_USER + 7, WM_USER + 7, PM_REMOVE)) << c.milliseconds;
         EXPECT_GE(g_timerTicks, c.timerTicksAtLeast) << c.milliseconds;
         EXPECT_GE(waited, std::chrono::milliseconds(c.milliseconds)) << c.milliseconds;
-        EXPECT_GE(ElapsedMilliseconds(before, after), c.milliseconds - 20) << c.milliseconds;
+        EXPECT_GE(after - before, c.milliseconds - 20) << c.milliseconds;
     }
 }
 
