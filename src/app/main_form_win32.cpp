@@ -43,17 +43,7 @@ std::string ProgramFileName() {
     return Utf8(name);
 }
 
-std::string ResourceBytes(const wchar_t* name) {
-    const HMODULE module = GetModuleHandleW(nullptr);
-    const HRSRC resource = FindResourceW(module, name, MAKEINTRESOURCEW(10) /* RT_RCDATA */);
-    const HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
-    const char* data = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
-    return data ? std::string(data, SizeofResource(module, resource)) : std::string();
-}
-
 }  // namespace
-
-std::vector<std::string> FillerTextLines() { return SplitTextLines(ResourceBytes(L"FILLER_TEXT")); }
 
 TfrmSpeedTest::TfrmSpeedTest(UserInterface& ui, RunLogSystem& logSystem)
     : Form(FormArgs{"Test PC speed for Tintarel", CentredOnDesktop(), FormBorder::None, true}),
@@ -242,17 +232,7 @@ void TfrmSpeedTest::RunFormShowSteps() {
     sPCToolLogFile = MapToSharedDataPath(AddBackslash(GetWinTempDirLE()) + "Rigmeter" + date + ".log", false);
     StartLog();
 
-    stWindowsListName = std::make_unique<TStringList>();
-    stWindowsListValue = std::make_unique<TStringList>();
-    stPCSpeedParameter = std::make_unique<TStringList>();
-    stPCSpeedParameterValue = std::make_unique<TStringList>();
-    stPCSpeedPVSName = std::make_unique<TStringList>();
-    stPCSpeedPercentageValue = std::make_unique<TStringList>();
-
-    iFreshTintarelFreeSpaceReqd = 1;
-    iFreshDBFreeSpaceReqd = 7;
-    iUpgradeTintarelFreeSpaceReqd = 1;
-    iUpgradeDBFreeSpaceReqd = 2;
+    State.CreateLists();  // the six lists and the free-space defaults
 
     ui_.ShowMessage(
         {ResourceText(sCloseOtherApplications), "Information", MessageIcon::Information, MessageButtons::Ok});
