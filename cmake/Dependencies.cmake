@@ -60,3 +60,10 @@ if(WIN32)
     # Every test and the program run under Wine; each build folder has its own Wine prefix.
     set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-exec;${CMAKE_BINARY_DIR} CACHE STRING "" FORCE)
 endif()
+
+# nlohmann/json is header-only and the same headers serve both builds. The Windows build must not
+# see the rest of /usr/include, so its folder is copied into the build tree on its own.
+find_path(RIGMETER_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(COPY ${RIGMETER_JSON_INCLUDE}/nlohmann DESTINATION ${PROJECT_BINARY_DIR}/third_party/include)
+add_library(rigmeter_json INTERFACE)
+target_include_directories(rigmeter_json SYSTEM INTERFACE ${PROJECT_BINARY_DIR}/third_party/include)

@@ -1,0 +1,48 @@
+// The console tool's command line: commands, options, the usage text and the exit codes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rigmeter {
+
+// Exit codes as deployment and remediation tools read them: 0 ready, 1 not ready; none of the
+// codes they retry on by themselves (5, 87, 112).
+enum ExitCode : int {
+    kExitReady = 0,
+    kExitNotReady = 1,
+    kExitUsage = 2,
+    kExitSettings = 3,
+    kExitUndetermined = 4,
+    kExitOutput = 6,
+};
+
+enum class CliCommand { help, version, info, run, settings, summarize };
+
+struct CliOptions {
+    CliCommand command = CliCommand::help;
+    std::optional<char> drive;  // upper case
+    std::optional<std::string> settingsFile;
+    std::optional<std::string> jsonFile;  // "-" is stdout
+    std::optional<std::string> reportFile;
+    std::optional<std::string> traceFile;
+    std::optional<int> fitFrom;  // the lowest verdict index that counts as fit
+};
+
+struct ParsedCommandLine {
+    std::optional<CliOptions> options;  // none on a usage error
+    std::string error;                  // why the command line was refused
+};
+
+// Reads the arguments after the program name. Option names and commands ignore case; "/?" is
+// "--help".
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// A drive as the command line may give it: "D", "d:", "D:\"; none for anything else.
+std::optional<char> ParseDriveLetter(const std::string& text);
+
+// The usage: every command, its options and the exit codes.
+std::string UsageText();
+
+}  // namespace rigmeter
