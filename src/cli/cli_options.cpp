@@ -107,4 +107,19 @@ std::string UsageText() {
            "  6  an output file could not be written\n";
 }
 
+int FitLine(std::optional<int> option, std::int32_t fromSettings) {
+    constexpr int kDefaultFitLine = 3;
+    if (option) return *option;
+    return fromSettings > 0 ? fromSettings : kDefaultFitLine;
+}
+
+// A missing output outranks the verdict: a script that reads the result file must learn that
+// there is none.
+int RunExitCode(const RunOutcome& outcome) {
+    if (!outcome.outputsWritten) return kExitOutput;
+    if (outcome.notEnoughSpace) return kExitNotReady;
+    if (outcome.failed || !outcome.verdictIndex || outcome.queryTimedOut) return kExitUndetermined;
+    return *outcome.verdictIndex >= outcome.fitLine ? kExitReady : kExitNotReady;
+}
+
 }  // namespace rigmeter

@@ -1,6 +1,7 @@
 // The console tool's command line: commands, options, the usage text and the exit codes.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,5 +45,23 @@ std::optional<char> ParseDriveLetter(const std::string& text);
 
 // The usage: every command, its options and the exit codes.
 std::string UsageText();
+
+// The lowest verdict index that counts as fit: --fit-from, else the settings file's
+// FitFromResult when it is a positive number, else 3.
+int FitLine(std::optional<int> option, std::int32_t fromSettings);
+
+// How a run ended, as far as its exit code is concerned.
+struct RunOutcome {
+    bool notEnoughSpace = false;
+    bool failed = false;  // the test ended with an error
+    std::optional<int> verdictIndex;
+    bool queryTimedOut = false;
+    bool outputsWritten = true;
+    int fitLine = 3;
+};
+
+// 6 when an output is missing; 1 when the drive lacks space; 4 without a verdict, after an error
+// or a query that timed out; otherwise 0 from the fit line on and 1 below it.
+int RunExitCode(const RunOutcome& outcome);
 
 }  // namespace rigmeter

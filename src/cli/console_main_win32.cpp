@@ -27,8 +27,6 @@ namespace rigmeter {
 
 namespace {
 
-constexpr int kDefaultFitFrom = 3;
-
 std::string Trimmed(const std::string& text) {
     const std::size_t begin = text.find_first_not_of(' ');
     return begin == std::string::npos ? "" : text.substr(begin, text.find_last_not_of(' ') - begin + 1);
@@ -254,12 +252,10 @@ int InfoCommand(const CliOptions& options) {
     return WriteJson(options, session.result) ? kExitReady : kExitOutput;
 }
 
-// The fit line: --fit-from, else the settings file's FitFromResult, else Result3.
-int FitFrom(const CliOptions& options, TQvXMLBrowser& settings) {
-    if (options.fitFrom) return *options.fitFrom;
+// The settings file's fit line; 0 when it gives none.
+std::int32_t SettingsFitLine(TQvXMLBrowser& settings) {
     const TQvXMLNode* element = SettingsElement(settings, "FitFromResult");
-    const std::int32_t fromSettings = element ? SettingsInt32(element->Text()) : 0;
-    return fromSettings > 0 ? fromSettings : kDefaultFitFrom;
+    return element ? SettingsInt32(element->Text()) : 0;
 }
 
 // The drive the window would choose: the first in its drive list.
@@ -362,25 +358,19 @@ int RunCommand(const CliOptions& options) {
                                 : "There is no fixed drive");
     console.SetDrive(*drive);
     const bool quietStdout = options.jsonFile && *options.jsonFile == "-";
-    const int fitFrom = FitFrom(options, *session.state.RangePVS);
+    const int fitLine = FitLine(options.fitFrom, SettingsFitLine(*session.state.RangePVS));
     console.Run().Run();
     CollectTestResult(console, session, std::string(1, *drive));
     if (!quietStdout) PrintTestResult(*session.result.test);
-    int code = kExitReady;
-    if (console.notEnoughSpace) {
-        session.result.errors.push_back(*console.notEnoughSpace);
-        code = kExitNotReady;
-    } else if (console.failed || !console.verdictIndex || session.queryTimedOut) {
-        if (!console.failed && !console.verdictIndex) {
-            session.result.errors.push_back("The test reached no verdict");
-            Err(session.result.errors.back());
-        }
-        code = kExitUndetermined;
-    } else if (*console.verdictIndex < fitFrom) {
-        code = kExitNotReady;
+    if (console.notEnoughSpace) session.result.errors.push_back(*console.notEnoughSpace);
+    if (!console.notEnoughSpace && !console.failed && !console.verdictIndex) {
+        session.result.errors.push_back("The test reached no verdict");
+        Err(session.result.errors.back());
     }
-    if (!WriteOutputs(options, session, console.verdictText)) return kExitOutput;
-    return code;
+    RunOutcome outcome{
+        console.notEnoughSpace.has_value(), console.failed, console.verdictIndex, session.queryTimedOut, true, fitLine};
+    outcome.outputsWritten = WriteOutputs(options, session, console.verdictText);
+    return RunExitCode(outcome);
 }
 
 std::vector<std::string> Arguments(int argc, wchar_t** argv) {

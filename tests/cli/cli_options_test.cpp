@@ -88,3 +88,39 @@ TEST(CommandLineTest, UsageNamesEveryCommandAndExitCode) {
 
 }  // namespace
 }  // namespace rigmeter
+
+namespace rigmeter {
+namespace {
+
+TEST(FitLineTest, OptionThenSettingsThenResult3) {
+    EXPECT_EQ(FitLine(std::nullopt, 0), 3);
+    EXPECT_EQ(FitLine(std::nullopt, -2), 3);  // no positive number in the settings file
+    EXPECT_EQ(FitLine(std::nullopt, 4), 4);
+    EXPECT_EQ(FitLine(2, 4), 2);
+}
+
+struct ExitCase {
+    RunOutcome outcome;
+    int code;
+};
+
+class RunExitCodeTest : public testing::TestWithParam<ExitCase> {};
+
+TEST_P(RunExitCodeTest, Maps) { EXPECT_EQ(RunExitCode(GetParam().outcome), GetParam().code); }
+
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         RunExitCodeTest,
+                         testing::Values(ExitCase{{false, false, 3, false, true, 3}, kExitReady},
+                                         ExitCase{{false, false, 6, false, true, 3}, kExitReady},  // above every bound
+                                         ExitCase{{false, false, 2, false, true, 3}, kExitNotReady},
+                                         ExitCase{{false, false, 1, false, true, 1}, kExitReady},
+                                         ExitCase{{false, false, 4, false, true, 5}, kExitNotReady},
+                                         ExitCase{{true, false, {}, false, true, 3}, kExitNotReady},
+                                         ExitCase{{false, true, {}, false, true, 3}, kExitUndetermined},
+                                         ExitCase{{false, false, {}, false, true, 3}, kExitUndetermined},
+                                         ExitCase{{false, false, 5, true, true, 3}, kExitUndetermined},
+                                         ExitCase{{false, false, 5, false, false, 3}, kExitOutput},
+                                         ExitCase{{true, false, {}, false, false, 3}, kExitOutput}));
+
+}  // namespace
+}  // namespace rigmeter
