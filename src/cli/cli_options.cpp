@@ -70,9 +70,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (!command) return Refused("Unknown command or option \"" + args[0] + "\"");
     CliOptions options;
     options.command = *command;
-    // The settings tools and the summary are not part of this version.
-    if (*command == CliCommand::settings || *command == CliCommand::summarize)
-        return Refused("The command \"" + Lower(args[0]) + "\" is not available in this version");
+    // The settings tools and the summary read their own words.
+    if (*command == CliCommand::settings || *command == CliCommand::summarize) {
+        options.operands.assign(args.begin() + 1, args.end());
+        return {options, ""};
+    }
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string option = Lower(args[i]);
         if (!Takes(*command, option)) return Refused("Unknown option \"" + args[i] + "\" for " + Lower(args[0]));

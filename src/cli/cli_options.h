@@ -29,6 +29,8 @@ struct CliOptions {
     std::optional<std::string> reportFile;
     std::optional<std::string> traceFile;
     std::optional<int> fitFrom;  // the lowest verdict index that counts as fit
+    // Everything after `settings` or `summarize`, for the command to read itself.
+    std::vector<std::string> operands;
 };
 
 struct ParsedCommandLine {

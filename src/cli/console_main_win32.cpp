@@ -398,14 +398,15 @@ int ConsoleMain(int argc, wchar_t** argv) {
             case CliCommand::run:
                 return RunCommand(options);
             case CliCommand::settings:
+                return UsageError("The command \"settings\" is not available in this version");
             case CliCommand::summarize:
-                break;
+                return UsageError("The command \"summarize\" is not available in this version");
         }
     } catch (const std::exception& e) {
         Err(std::string("Error: ") + e.what());
         return kExitUndetermined;
     }
-    return UsageError("This command is not available in this version");
+    return kExitUsage;
 }
 
 }  // namespace rigmeter

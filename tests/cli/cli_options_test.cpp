@@ -73,9 +73,19 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused{{"run", "--drive", "1"}, "The value \"1\" is not valid for --drive"},
                     Refused{{"run", "--fit-from", "0"}, "The value \"0\" is not valid for --fit-from"},
                     Refused{{"run", "--fit-from", "3x"}, "The value \"3x\" is not valid for --fit-from"},
-                    Refused{{"settings", "check", "a.pvs"},
-                            "The command \"settings\" is not available in this version"},
-                    Refused{{"Summarize"}, "The command \"summarize\" is not available in this version"}));
+                    Refused{{"run", "check"}, "Unknown option \"check\" for run"}));
+
+// The settings tools and the summary take their own words; the command reads them.
+TEST(CommandLineTest, SettingsAndSummarizeKeepTheirOperands) {
+    const ParsedCommandLine settings = ParseCommandLine({"Settings", "check", "--explain", "a.pvs"});
+    ASSERT_TRUE(settings.options);
+    EXPECT_EQ(settings.options->command, CliCommand::settings);
+    EXPECT_EQ(settings.options->operands, (std::vector<std::string>{"check", "--explain", "a.pvs"}));
+    const ParsedCommandLine summarize = ParseCommandLine({"summarize"});
+    ASSERT_TRUE(summarize.options);
+    EXPECT_EQ(summarize.options->command, CliCommand::summarize);
+    EXPECT_TRUE(summarize.options->operands.empty());
+}
 
 TEST(CommandLineTest, UsageNamesEveryCommandAndExitCode) {
     const std::string usage = UsageText();
