@@ -225,23 +225,37 @@ void TfrmSpeedTest::FormShow() {
     }
 }
 
-// Nothing about the PC is gathered before the user has confirmed the message: other programs
-// still running would spoil the measurements.
+namespace {
+
+// Start-up's steps as the window takes them: the box, then the three tabs.
+class FormStartupSteps final : public StartupSteps {
+public:
+    FormStartupSteps(TfrmSpeedTest& form, UserInterface& ui) : form_(form), ui_(ui) {}
+    void AskToCloseOtherApplications() override {
+        ui_.ShowMessage(
+            {ResourceText(sCloseOtherApplications), "Information", MessageIcon::Information, MessageButtons::Ok});
+    }
+    std::shared_ptr<TQvXMLBrowser> OpenSettingsFile() override {
+        return form_.OpenSettingsFile(SettingsFileName(ProgramFileName()));
+    }
+    void ReadHardDiskSpaceRequirements() override { form_.ReadHardDiskSpaceRequirements(); }
+    void GetAndDisplayPCInfo() override { form_.GetAndDisplayPCInfo(); }
+    void GetKeyValuesFromWindowsExperienceIndex() override { form_.GetKeyValuesFromWindowsExperienceIndex(); }
+    void DisplayAntiVirusInstallationInfo() override { form_.DisplayAntiVirusInstallationInfo(); }
+
+private:
+    TfrmSpeedTest& form_;
+    UserInterface& ui_;
+};
+
+}  // namespace
+
 void TfrmSpeedTest::RunFormShowSteps() {
     const std::string date = FormatCompactDate(logSystem_.Now());
     sPCToolLogFile = MapToSharedDataPath(AddBackslash(GetWinTempDirLE()) + "Rigmeter" + date + ".log", false);
     StartLog();
-
-    State.CreateLists();  // the six lists and the free-space defaults
-
-    ui_.ShowMessage(
-        {ResourceText(sCloseOtherApplications), "Information", MessageIcon::Information, MessageButtons::Ok});
-
-    RangePVS = OpenSettingsFile(SettingsFileName(ProgramFileName()));
-    ReadHardDiskSpaceRequirements();
-    GetAndDisplayPCInfo();
-    GetKeyValuesFromWindowsExperienceIndex();
-    DisplayAntiVirusInstallationInfo();
+    FormStartupSteps steps(*this, ui_);
+    GatherStartup(State, steps);
     sOrgDrive = cmbTintarelDrive->SelectedText();
     pgResult->SetActivePage(*tabSpeedResult);
 }

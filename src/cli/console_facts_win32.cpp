@@ -59,7 +59,8 @@ std::string ProgramVersion() {
 
 std::string UtcNowText() { return IsoUtcText(static_cast<std::int64_t>(std::time(nullptr))); }
 
-ConsoleSession::ConsoleSession() : log_(logSystem_) {}
+ConsoleSession::ConsoleSession(std::optional<std::string> settingsFile)
+    : settingsFile_(std::move(settingsFile)), log_(logSystem_) {}
 
 void ConsoleSession::WriteLog(const std::string& line) { log_.WriteLog(logFile_, line); }
 
@@ -75,16 +76,28 @@ void ConsoleSession::StartLog() {
         logFile_.clear();  // the log is then kept in memory only, as the window does
     }
     log_.StartLog(logFile_);
-    state.CreateLists();
 }
 
-void ConsoleSession::OpenSettings(const std::string& fileName, TestRun& run) {
-    state.RangePVS = OpenSettingsDocument(fileName);
-    run.ReadHardDiskSpaceRequirements();
-}
-
-void ConsoleSession::GatherFacts() {
+void ConsoleSession::Gather() {
     result.computer = LocalComputerName();
+    GatherStartup(state, *this);
+}
+
+std::shared_ptr<TQvXMLBrowser> ConsoleSession::OpenSettingsFile() {
+    if (!settingsFile_) return nullptr;
+    try {
+        return OpenSettingsDocument(*settingsFile_);
+    } catch (const std::exception& e) {
+        settingsError = e.what();
+        throw;
+    }
+}
+
+void ConsoleSession::ReadHardDiskSpaceRequirements() {
+    state.ReadHardDiskSpaceRequirements([this](const std::string& line) { WriteLog(line); });
+}
+
+void ConsoleSession::GetAndDisplayPCInfo() {
     info = GetPCInfo(*MakeWindowsPcSystem(), [this](const std::string& line) { WriteLog(line); });
     result.os = info.os;
     result.osName = WindowsName(QueryOsNameFacts());
@@ -94,16 +107,14 @@ void ConsoleSession::GatherFacts() {
         result.system.push_back({row->caption, row->value});
     for (const ParameterRow& row : info.parameterRows)
         state.AppendRow(row.name, row.value, row.settingsKey, row.percentage);
-    GatherPerformanceIndex();
-    GatherSecurityProducts();
 }
 
-void ConsoleSession::GatherPerformanceIndex() {
+void ConsoleSession::GetKeyValuesFromWindowsExperienceIndex() {
     const TOS os = info.os;
     const TimedAnswer<Logged<PerformanceIndex>> answer = RunWithTimeLimit<Logged<PerformanceIndex>>(
         [os] {
             Logged<PerformanceIndex> logged;
-            logged.value = GetKeyValuesFromWindowsExperienceIndex(
+            logged.value = rigmeter::GetKeyValuesFromWindowsExperienceIndex(
                 os, *MakeWindowsAssessmentStore(),
                 [&logged](const std::string& line) { logged.lines.push_back(line); });
             return logged;
@@ -126,7 +137,7 @@ void ConsoleSession::GatherPerformanceIndex() {
         state.AppendRow(row.name, row.value, row.settingsKey, row.percentage);
 }
 
-void ConsoleSession::GatherSecurityProducts() {
+void ConsoleSession::DisplayAntiVirusInstallationInfo() {
     const TimedAnswer<Logged<SecurityAnswer>> answer = RunWithTimeLimit<Logged<SecurityAnswer>>(
         [] {
             Logged<SecurityAnswer> logged;

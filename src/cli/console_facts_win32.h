@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/run_log.h"
@@ -15,33 +16,39 @@
 
 namespace rigmeter {
 
-// What start-up gathered, and the log it wrote to; lives for one command.
-class ConsoleSession {
+// Start-up as the console takes it: nobody to ask, the facts into the result. Lives for one
+// command, with the log it writes to.
+class ConsoleSession final : public StartupSteps {
 public:
-    ConsoleSession();
+    // Without a settings file (info) start-up opens none.
+    explicit ConsoleSession(std::optional<std::string> settingsFile);
     void WriteLog(const std::string& line);
 
     // The day's run log in the temporary folder, as the window starts it.
     void StartLog();
-    // Opens the settings file and reads the free-space requirements; raises when the file
-    // cannot be opened or read.
-    void OpenSettings(const std::string& fileName, TestRun& run);
-    // The system information, performance index and security products, into the state and the
-    // result. An error in the system information raises; a query that runs out of time is an
-    // error of the result.
-    void GatherFacts();
+    // The shared start-up; raises what a step raises (settingsError tells the settings file's).
+    void Gather();
+
+    void AskToCloseOtherApplications() override {}
+    std::shared_ptr<TQvXMLBrowser> OpenSettingsFile() override;
+    void ReadHardDiskSpaceRequirements() override;
+    // Raises when the system information cannot be read.
+    void GetAndDisplayPCInfo() override;
+    // Each with a time limit: one that runs out is an error of the result.
+    void GetKeyValuesFromWindowsExperienceIndex() override;
+    void DisplayAntiVirusInstallationInfo() override;
 
     TestRunState state;
     CheckResult result;
     SystemInformation info;
     SecurityProductsTab securityTab;
     bool queryTimedOut = false;
+    std::optional<std::string> settingsError;  // why the settings file could not be opened
 
 private:
-    void GatherPerformanceIndex();
-    void GatherSecurityProducts();
     void WriteLines(const std::vector<std::string>& lines);
 
+    std::optional<std::string> settingsFile_;
     WindowsRunLogSystem logSystem_;
     RunLog log_;
     std::string logFile_;

@@ -234,13 +234,13 @@ void PrintFacts(const CheckResult& result) {
 }
 
 int InfoCommand(const CliOptions& options) {
-    ConsoleSession session;
+    ConsoleSession session(std::nullopt);
     session.result.toolVersion = ProgramVersion();
     session.result.startedUtc = UtcNowText();
     session.StartLog();
     session.WriteLog("rigmeter-cli info");
     try {
-        session.GatherFacts();
+        session.Gather();
     } catch (const std::exception& e) {
         session.WriteLog(std::string("   Error :") + e.what());
         session.result.errors.push_back(std::string("The system information could not be read: ") + e.what());
@@ -327,35 +327,28 @@ bool WriteOutputs(const CliOptions& options, ConsoleSession& session, const std:
 }
 
 int RunCommand(const CliOptions& options) {
-    ConsoleSession session;
+    ConsoleSession session(options.settingsFile.value_or(ProgramFolder() + "rigmeter.pvs"));
     session.result.toolVersion = ProgramVersion();
     session.result.startedUtc = UtcNowText();
     session.StartLog();
     session.WriteLog("rigmeter-cli run");
-    const std::string settingsFile = options.settingsFile.value_or(ProgramFolder() + "rigmeter.pvs");
-    ConsoleTestRun console(session);
-    try {
-        session.OpenSettings(settingsFile, console.Run());
-    } catch (const std::exception& e) {
-        session.WriteLog(std::string("   Error :") + e.what());
-        session.result.errors.push_back(e.what());
-        Err(e.what());
-        WriteOutputs(options, session, "");
-        return kExitSettings;
-    }
     Err("Gathering the facts about this PC");
     try {
-        session.GatherFacts();
+        session.Gather();
     } catch (const std::exception& e) {
         session.WriteLog(std::string("   Error :") + e.what());
-        session.result.errors.push_back(std::string("The system information could not be read: ") + e.what());
+        const bool settings = session.settingsError.has_value();
+        session.result.errors.push_back(
+            settings ? std::string(e.what()) : std::string("The system information could not be read: ") + e.what());
         Err(session.result.errors.back());
-        return WriteOutputs(options, session, "") ? kExitUndetermined : kExitOutput;
+        const bool written = WriteOutputs(options, session, "");
+        return !written ? kExitOutput : settings ? kExitSettings : kExitUndetermined;
     }
     const std::optional<char> drive = options.drive ? options.drive : DefaultDrive(session.info);
     if (!drive || !IsFixedDrive(session.info, *drive))
         return UsageError(drive ? std::string("The drive ") + *drive + " is not a fixed drive"
                                 : "There is no fixed drive");
+    ConsoleTestRun console(session);
     console.SetDrive(*drive);
     const bool quietStdout = options.jsonFile && *options.jsonFile == "-";
     const int fitLine = FitLine(options.fitFrom, SettingsFitLine(*session.state.RangePVS));

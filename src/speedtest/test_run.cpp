@@ -59,6 +59,25 @@ void TestRunState::AppendRow(const std::string& name,
     table.percentages.push_back(percentage);
 }
 
+void TestRunState::ReadHardDiskSpaceRequirements(const LogLine& log) {
+    FreeSpaceRequirements need = Requirements();
+    if (RangePVS) rigmeter::ReadHardDiskSpaceRequirements(*RangePVS, need, log);
+    iFreshTintarelFreeSpaceReqd = need.freshTintarel;
+    iFreshDBFreeSpaceReqd = need.freshDB;
+    iUpgradeTintarelFreeSpaceReqd = need.upgradeTintarel;
+    iUpgradeDBFreeSpaceReqd = need.upgradeDB;
+}
+
+void GatherStartup(TestRunState& state, StartupSteps& steps) {
+    state.CreateLists();
+    steps.AskToCloseOtherApplications();
+    state.RangePVS = steps.OpenSettingsFile();
+    steps.ReadHardDiskSpaceRequirements();
+    steps.GetAndDisplayPCInfo();
+    steps.GetKeyValuesFromWindowsExperienceIndex();
+    steps.DisplayAntiVirusInstallationInfo();
+}
+
 TestRun::TestRun(TestRunState& state, TestRunSystem& system, TestRunView& view)
     : state_(state), system_(system), view_(view) {}
 
@@ -119,14 +138,7 @@ void TestRun::ClearMTAndHDFromList() {
     rigmeter::ClearMTAndHDFromList(table, state_.stWindowsListName->empty(), log);
 }
 
-void TestRun::ReadHardDiskSpaceRequirements() {
-    FreeSpaceRequirements need = state_.Requirements();
-    if (state_.RangePVS) rigmeter::ReadHardDiskSpaceRequirements(*state_.RangePVS, need, Logger());
-    state_.iFreshTintarelFreeSpaceReqd = need.freshTintarel;
-    state_.iFreshDBFreeSpaceReqd = need.freshDB;
-    state_.iUpgradeTintarelFreeSpaceReqd = need.upgradeTintarel;
-    state_.iUpgradeDBFreeSpaceReqd = need.upgradeDB;
-}
+void TestRun::ReadHardDiskSpaceRequirements() { state_.ReadHardDiskSpaceRequirements(Logger()); }
 
 int TestRun::GetResultValueFromPVS(const std::string& listName, int value) {
     const LogLine log = Logger();

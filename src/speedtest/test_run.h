@@ -50,7 +50,29 @@ struct TestRunState {
                    const std::string& value,
                    const std::string& settingsKey,
                    const std::string& percentage);
+    // The free-space requirements from the settings document, when there is one.
+    void ReadHardDiskSpaceRequirements(const LogLine& log);
 };
+
+// The front end's part of start-up: each step fills the state and shows what it found.
+class StartupSteps {
+public:
+    virtual ~StartupSteps() = default;
+    // Returns when the person has been asked to close other programs (if there is one to ask).
+    virtual void AskToCloseOtherApplications() = 0;
+    // The settings document; raises when the file cannot be opened. Null when none is needed.
+    virtual std::shared_ptr<TQvXMLBrowser> OpenSettingsFile() = 0;
+    virtual void ReadHardDiskSpaceRequirements() = 0;
+    virtual void GetAndDisplayPCInfo() = 0;
+    virtual void GetKeyValuesFromWindowsExperienceIndex() = 0;
+    virtual void DisplayAntiVirusInstallationInfo() = 0;
+};
+
+// Start-up in its order: the lists and the free-space defaults; the question, before anything
+// about the PC is gathered (other programs still running would spoil the measurements); the
+// settings file and its free-space requirements; the system information, the performance index
+// and the security products. Raises what a step raises, leaving the later steps undone.
+void GatherStartup(TestRunState& state, StartupSteps& steps);
 
 // Where a run's progress and result go, and how the front end takes part in it.
 class TestRunView : public EvaluationView {

@@ -179,3 +179,64 @@ TEST(TestRunStateTest, TableNeedsTheLists) {
 
 }  // namespace
 }  // namespace rigmeter
+
+namespace rigmeter {
+namespace {
+
+// Start-up's steps as a front end sees them; one of them may raise.
+class RecordingStartup : public StartupSteps {
+public:
+    std::vector<std::string> steps;
+    std::string failAt;
+    TestRunState* state = nullptr;
+
+    void AskToCloseOtherApplications() override { Step("Ask"); }
+    std::shared_ptr<TQvXMLBrowser> OpenSettingsFile() override {
+        Step("OpenSettingsFile");
+        return testing::SettingsDocument("<HardDiskSpace><Fresh><DB>20</DB></Fresh></HardDiskSpace>");
+    }
+    void ReadHardDiskSpaceRequirements() override {
+        Step("ReadHardDiskSpaceRequirements");
+        state->ReadHardDiskSpaceRequirements(nullptr);
+    }
+    void GetAndDisplayPCInfo() override { Step("GetAndDisplayPCInfo"); }
+    void GetKeyValuesFromWindowsExperienceIndex() override { Step("GetKeyValuesFromWindowsExperienceIndex"); }
+    void DisplayAntiVirusInstallationInfo() override { Step("DisplayAntiVirusInstallationInfo"); }
+
+private:
+    void Step(const std::string& name) {
+        // The lists exist before any step runs, so every step can add its rows.
+        steps.push_back(name + (state->HasLists() ? "" : " without lists"));
+        if (name == failAt) throw Exception(name + " failed");
+    }
+};
+
+TEST(GatherStartupTest, AsksFirstThenReadsTheSettingsThenTheThreeTabs) {
+    TestRunState state;
+    RecordingStartup startup;
+    startup.state = &state;
+    GatherStartup(state, startup);
+    const std::vector<std::string> expected = {"Ask",
+                                               "OpenSettingsFile",
+                                               "ReadHardDiskSpaceRequirements",
+                                               "GetAndDisplayPCInfo",
+                                               "GetKeyValuesFromWindowsExperienceIndex",
+                                               "DisplayAntiVirusInstallationInfo"};
+    EXPECT_EQ(startup.steps, expected);
+    ASSERT_TRUE(state.RangePVS);
+    EXPECT_EQ(state.iFreshDBFreeSpaceReqd, 20);
+    EXPECT_EQ(state.iFreshTintarelFreeSpaceReqd, 1);  // a need the file leaves out keeps its default
+}
+
+TEST(GatherStartupTest, AFailedStepLeavesTheLaterOnesUndone) {
+    TestRunState state;
+    RecordingStartup startup;
+    startup.state = &state;
+    startup.failAt = "OpenSettingsFile";
+    EXPECT_THROW(GatherStartup(state, startup), Exception);
+    EXPECT_EQ(startup.steps, (std::vector<std::string>{"Ask", "OpenSettingsFile"}));
+    EXPECT_FALSE(state.RangePVS);
+}
+
+}  // namespace
+}  // namespace rigmeter
