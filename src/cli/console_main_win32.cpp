@@ -2,10 +2,8 @@
 // gathers, runs the same test and rating, and answers with texts, a JSON result and an exit code.
 #include <windows.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 
 #include "app/main_form.h"
 #include "app/settings_file.h"
@@ -32,18 +30,24 @@ std::string Trimmed(const std::string& text) {
     return begin == std::string::npos ? "" : text.substr(begin, text.find_last_not_of(' ') - begin + 1);
 }
 
-// Texts for a person go to stderr, results to stdout, both as UTF-8.
-void Err(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
+// A line to a console window as UTF-16, whatever its code page; to a pipe or file as UTF-8.
+void WriteLine(DWORD stream, const std::string& text) {
+    const HANDLE handle = GetStdHandle(stream);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (GetConsoleMode(handle, &mode)) {
+        const std::wstring wide = Wide(text + "\n");
+        WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return;
+    }
+    const std::string line = text + "\n";
+    WriteFile(handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
-void Out(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+// Texts for a person go to stderr, results to stdout.
+void Err(const std::string& text) { WriteLine(STD_ERROR_HANDLE, text); }
+void Out(const std::string& text) { WriteLine(STD_OUTPUT_HANDLE, text); }
 
 // The test run as the console shows it: phases and the disk test's percentage on stderr, the
 // rows on stdout, and every box's text on stderr and in the result.
