@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "speedtest/settings_lookup.h"
+#include "support/qvxml.h"
+
 namespace rigmeter {
 
 namespace {
@@ -113,6 +116,11 @@ int FitLine(std::optional<int> option, std::int32_t fromSettings) {
     constexpr int kDefaultFitLine = 3;
     if (option) return *option;
     return fromSettings > 0 ? fromSettings : kDefaultFitLine;
+}
+
+int FitLine(std::optional<int> option, TQvXMLBrowser& settings) {
+    const TQvXMLNode* element = SettingsElement(settings, "FitFromResult");
+    return FitLine(option, element ? SettingsInt32(element->Text()) : 0);
 }
 
 // A missing output outranks the verdict: a script that reads the result file must learn that

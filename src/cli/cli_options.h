@@ -8,6 +8,8 @@
 
 namespace rigmeter {
 
+class TQvXMLBrowser;
+
 // Exit codes as deployment and remediation tools read them: 0 ready, 1 not ready; none of the
 // codes they retry on by themselves (5, 87, 112).
 enum ExitCode : int {
@@ -51,6 +53,8 @@ std::string UsageText();
 // The lowest verdict index that counts as fit: --fit-from, else the settings file's
 // FitFromResult when it is a positive number, else 3.
 int FitLine(std::optional<int> option, std::int32_t fromSettings);
+// The same with the settings document's FitFromResult (an optional element below the root).
+int FitLine(std::optional<int> option, TQvXMLBrowser& settings);
 
 // How a run ended, as far as its exit code is concerned.
 struct RunOutcome {

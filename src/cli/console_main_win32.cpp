@@ -15,7 +15,6 @@
 #include "report/xlsx_exporter.h"
 #include "speedtest/disk_test_win32.h"
 #include "speedtest/installation_marker_win32.h"
-#include "speedtest/settings_lookup.h"
 #include "support/folders.h"
 #include "support/qvxml.h"
 #include "support/strings.h"
@@ -256,12 +255,6 @@ int InfoCommand(const CliOptions& options) {
     return WriteJson(options, session.result) ? kExitReady : kExitOutput;
 }
 
-// The settings file's fit line; 0 when it gives none.
-std::int32_t SettingsFitLine(TQvXMLBrowser& settings) {
-    const TQvXMLNode* element = SettingsElement(settings, "FitFromResult");
-    return element ? SettingsInt32(element->Text()) : 0;
-}
-
 // The drive the window would choose: the first in its drive list.
 std::optional<char> DefaultDrive(const SystemInformation& info) {
     if (info.drives.selectedItem < 0) return std::nullopt;
@@ -355,7 +348,7 @@ int RunCommand(const CliOptions& options) {
     ConsoleTestRun console(session);
     console.SetDrive(*drive);
     const bool quietStdout = options.jsonFile && *options.jsonFile == "-";
-    const int fitLine = FitLine(options.fitFrom, SettingsFitLine(*session.state.RangePVS));
+    const int fitLine = FitLine(options.fitFrom, *session.state.RangePVS);
     console.Run().Run();
     CollectTestResult(console, session, std::string(1, *drive));
     if (!quietStdout) PrintTestResult(*session.result.test);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_options.h"
+#include "settings_fixture.h"
+#include "support/qvxml.h"
 
 namespace rigmeter {
 namespace {
@@ -14,7 +16,7 @@ struct Accepted {
     std::optional<int> fitFrom;
 };
 
-class AcceptedCommandLineTest : public testing::TestWithParam<Accepted> {};
+class AcceptedCommandLineTest : public ::testing::TestWithParam<Accepted> {};
 
 TEST_P(AcceptedCommandLineTest, Parses) {
     const Accepted& c = GetParam();
@@ -29,14 +31,14 @@ TEST_P(AcceptedCommandLineTest, Parses) {
 INSTANTIATE_TEST_SUITE_P(
     Cases,
     AcceptedCommandLineTest,
-    testing::Values(Accepted{{"--help"}, CliCommand::help, {}, {}, {}},
-                    Accepted{{"/?"}, CliCommand::help, {}, {}, {}},
-                    Accepted{{"--HELP"}, CliCommand::help, {}, {}, {}},
-                    Accepted{{"--Version"}, CliCommand::version, {}, {}, {}},
-                    Accepted{{"INFO", "--JSON", "-"}, CliCommand::info, {}, "-", {}},
-                    Accepted{{"run"}, CliCommand::run, {}, {}, {}},
-                    Accepted{{"Run", "--Drive", "d:", "--json", "out.json"}, CliCommand::run, 'D', "out.json", {}},
-                    Accepted{{"run", "--drive", "E:\\", "--fit-from", "4"}, CliCommand::run, 'E', {}, 4}));
+    ::testing::Values(Accepted{{"--help"}, CliCommand::help, {}, {}, {}},
+                      Accepted{{"/?"}, CliCommand::help, {}, {}, {}},
+                      Accepted{{"--HELP"}, CliCommand::help, {}, {}, {}},
+                      Accepted{{"--Version"}, CliCommand::version, {}, {}, {}},
+                      Accepted{{"INFO", "--JSON", "-"}, CliCommand::info, {}, "-", {}},
+                      Accepted{{"run"}, CliCommand::run, {}, {}, {}},
+                      Accepted{{"Run", "--Drive", "d:", "--json", "out.json"}, CliCommand::run, 'D', "out.json", {}},
+                      Accepted{{"run", "--drive", "E:\\", "--fit-from", "4"}, CliCommand::run, 'E', {}, 4}));
 
 TEST(CommandLineTest, RunTakesEveryOutput) {
     const ParsedCommandLine parsed =
@@ -52,7 +54,7 @@ struct Refused {
     std::string error;
 };
 
-class RefusedCommandLineTest : public testing::TestWithParam<Refused> {};
+class RefusedCommandLineTest : public ::testing::TestWithParam<Refused> {};
 
 TEST_P(RefusedCommandLineTest, SaysWhy) {
     const ParsedCommandLine parsed = ParseCommandLine(GetParam().args);
@@ -63,17 +65,17 @@ TEST_P(RefusedCommandLineTest, SaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Cases,
     RefusedCommandLineTest,
-    testing::Values(Refused{{}, "No command given"},
-                    Refused{{"bench"}, "Unknown command or option \"bench\""},
-                    Refused{{"--frobnicate"}, "Unknown command or option \"--frobnicate\""},
-                    Refused{{"run", "--colour", "x"}, "Unknown option \"--colour\" for run"},
-                    Refused{{"info", "--drive", "C"}, "Unknown option \"--drive\" for info"},
-                    Refused{{"run", "--json"}, "The option --json needs a value"},
-                    Refused{{"run", "--drive", "CD"}, "The value \"CD\" is not valid for --drive"},
-                    Refused{{"run", "--drive", "1"}, "The value \"1\" is not valid for --drive"},
-                    Refused{{"run", "--fit-from", "0"}, "The value \"0\" is not valid for --fit-from"},
-                    Refused{{"run", "--fit-from", "3x"}, "The value \"3x\" is not valid for --fit-from"},
-                    Refused{{"run", "check"}, "Unknown option \"check\" for run"}));
+    ::testing::Values(Refused{{}, "No command given"},
+                      Refused{{"bench"}, "Unknown command or option \"bench\""},
+                      Refused{{"--frobnicate"}, "Unknown command or option \"--frobnicate\""},
+                      Refused{{"run", "--colour", "x"}, "Unknown option \"--colour\" for run"},
+                      Refused{{"info", "--drive", "C"}, "Unknown option \"--drive\" for info"},
+                      Refused{{"run", "--json"}, "The option --json needs a value"},
+                      Refused{{"run", "--drive", "CD"}, "The value \"CD\" is not valid for --drive"},
+                      Refused{{"run", "--drive", "1"}, "The value \"1\" is not valid for --drive"},
+                      Refused{{"run", "--fit-from", "0"}, "The value \"0\" is not valid for --fit-from"},
+                      Refused{{"run", "--fit-from", "3x"}, "The value \"3x\" is not valid for --fit-from"},
+                      Refused{{"run", "check"}, "Unknown option \"check\" for run"}));
 
 // The settings tools and the summary take their own words; the command reads them.
 TEST(CommandLineTest, SettingsAndSummarizeKeepTheirOperands) {
@@ -109,28 +111,36 @@ TEST(FitLineTest, OptionThenSettingsThenResult3) {
     EXPECT_EQ(FitLine(2, 4), 2);
 }
 
+TEST(FitLineTest, ReadFromTheSettingsDocument) {
+    EXPECT_EQ(FitLine(std::nullopt, *testing::SettingsDocument("<fitfromresult>4</fitfromresult>")), 4);
+    EXPECT_EQ(FitLine(std::nullopt, *testing::SettingsDocument("<FitFromResult>four</FitFromResult>")), 3);
+    EXPECT_EQ(FitLine(std::nullopt, *testing::SettingsDocument("<ResultValues/>")), 3);
+    EXPECT_EQ(FitLine(5, *testing::SettingsDocument("<FitFromResult>4</FitFromResult>")), 5);
+}
+
 struct ExitCase {
     RunOutcome outcome;
     int code;
 };
 
-class RunExitCodeTest : public testing::TestWithParam<ExitCase> {};
+class RunExitCodeTest : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(RunExitCodeTest, Maps) { EXPECT_EQ(RunExitCode(GetParam().outcome), GetParam().code); }
 
 INSTANTIATE_TEST_SUITE_P(Cases,
                          RunExitCodeTest,
-                         testing::Values(ExitCase{{false, false, 3, false, true, 3}, kExitReady},
-                                         ExitCase{{false, false, 6, false, true, 3}, kExitReady},  // above every bound
-                                         ExitCase{{false, false, 2, false, true, 3}, kExitNotReady},
-                                         ExitCase{{false, false, 1, false, true, 1}, kExitReady},
-                                         ExitCase{{false, false, 4, false, true, 5}, kExitNotReady},
-                                         ExitCase{{true, false, {}, false, true, 3}, kExitNotReady},
-                                         ExitCase{{false, true, {}, false, true, 3}, kExitUndetermined},
-                                         ExitCase{{false, false, {}, false, true, 3}, kExitUndetermined},
-                                         ExitCase{{false, false, 5, true, true, 3}, kExitUndetermined},
-                                         ExitCase{{false, false, 5, false, false, 3}, kExitOutput},
-                                         ExitCase{{true, false, {}, false, false, 3}, kExitOutput}));
+                         ::testing::Values(ExitCase{{false, false, 3, false, true, 3}, kExitReady},
+                                           ExitCase{{false, false, 6, false, true, 3},
+                                                    kExitReady},  // above every bound
+                                           ExitCase{{false, false, 2, false, true, 3}, kExitNotReady},
+                                           ExitCase{{false, false, 1, false, true, 1}, kExitReady},
+                                           ExitCase{{false, false, 4, false, true, 5}, kExitNotReady},
+                                           ExitCase{{true, false, {}, false, true, 3}, kExitNotReady},
+                                           ExitCase{{false, true, {}, false, true, 3}, kExitUndetermined},
+                                           ExitCase{{false, false, {}, false, true, 3}, kExitUndetermined},
+                                           ExitCase{{false, false, 5, true, true, 3}, kExitUndetermined},
+                                           ExitCase{{false, false, 5, false, false, 3}, kExitOutput},
+                                           ExitCase{{true, false, {}, false, false, 3}, kExitOutput}));
 
 }  // namespace
 }  // namespace rigmeter
