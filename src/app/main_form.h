@@ -8,6 +8,7 @@
 
 #include "app/run_log.h"
 #include "report/report.h"
+#include "speedtest/test_run.h"
 #include "ui/drop_down.h"
 #include "ui/graphics.h"
 #include "ui/label.h"
@@ -27,9 +28,6 @@ class InstallationMarker;
 class DiskTestSystem;
 class TestClock;
 struct TOS;
-
-// A plain list of texts: unsorted, duplicates allowed.
-using TStringList = std::vector<std::string>;
 
 class TfrmSpeedTest : public Form {
 public:
@@ -104,25 +102,27 @@ public:
     Panel* btnClose;
     SaveFileRequest PCSaveDialog;
 
-    // Fields.
+    // Fields. What the test run shares with start-up lives in `State`; the names below are the
+    // window's own for its parts.
+    TestRunState State;
     std::string sPCToolLogFile;  // empty: the log is kept in memory only
-    std::string sSelectedDrive;
+    std::string& sSelectedDrive = State.sSelectedDrive;
     std::string sOrgDrive;  // the drive the shown results belong to
-    int iFinalPerc = 0;
-    int iFreshTintarelFreeSpaceReqd = 0;
-    int iFreshDBFreeSpaceReqd = 0;
-    int iUpgradeTintarelFreeSpaceReqd = 0;
-    int iUpgradeDBFreeSpaceReqd = 0;
+    int& iFinalPerc = State.iFinalPerc;
+    int& iFreshTintarelFreeSpaceReqd = State.iFreshTintarelFreeSpaceReqd;
+    int& iFreshDBFreeSpaceReqd = State.iFreshDBFreeSpaceReqd;
+    int& iUpgradeTintarelFreeSpaceReqd = State.iUpgradeTintarelFreeSpaceReqd;
+    int& iUpgradeDBFreeSpaceReqd = State.iUpgradeDBFreeSpaceReqd;
     // The parameter table: row i is entry i of each of the four lists.
-    std::unique_ptr<TStringList> stPCSpeedParameter;
-    std::unique_ptr<TStringList> stPCSpeedParameterValue;
-    std::unique_ptr<TStringList> stPCSpeedPVSName;
-    std::unique_ptr<TStringList> stPCSpeedPercentageValue;
+    std::unique_ptr<TStringList>& stPCSpeedParameter = State.stPCSpeedParameter;
+    std::unique_ptr<TStringList>& stPCSpeedParameterValue = State.stPCSpeedParameterValue;
+    std::unique_ptr<TStringList>& stPCSpeedPVSName = State.stPCSpeedPVSName;
+    std::unique_ptr<TStringList>& stPCSpeedPercentageValue = State.stPCSpeedPercentageValue;
     // The Windows index table; empty means no index.
-    std::unique_ptr<TStringList> stWindowsListName;
-    std::unique_ptr<TStringList> stWindowsListValue;
-    TPCPerformanceThread* ThrdPerformance = nullptr;  // not owned: the threads free themselves
-    std::shared_ptr<TQvXMLBrowser> RangePVS;          // the settings document, held only here
+    std::unique_ptr<TStringList>& stWindowsListName = State.stWindowsListName;
+    std::unique_ptr<TStringList>& stWindowsListValue = State.stWindowsListValue;
+    TPCPerformanceThread* ThrdPerformance = nullptr;            // not owned: the threads free themselves
+    std::shared_ptr<TQvXMLBrowser>& RangePVS = State.RangePVS;  // the settings document
 
     // Handlers.
     void FormShow();

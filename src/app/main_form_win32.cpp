@@ -43,14 +43,6 @@ std::string ProgramFileName() {
     return Utf8(name);
 }
 
-std::string ResourceBytes(const wchar_t* name) {
-    const HMODULE module = GetModuleHandleW(nullptr);
-    const HRSRC resource = FindResourceW(module, name, MAKEINTRESOURCEW(10) /* RT_RCDATA */);
-    const HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
-    const char* data = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
-    return data ? std::string(data, SizeofResource(module, resource)) : std::string();
-}
-
 }  // namespace
 
 template <class Handler>
@@ -67,8 +59,6 @@ void TfrmSpeedTest::RunHandler(Handler&& handler) {
     } running(*this);
     handler();
 }
-
-std::vector<std::string> FillerTextLines() { return SplitTextLines(ResourceBytes(L"FILLER_TEXT")); }
 
 TfrmSpeedTest::TfrmSpeedTest(UserInterface& ui, RunLogSystem& logSystem)
     : Form(FormArgs{"Test PC speed for Tintarel", CentredOnDesktop(), FormBorder::None, true}),
@@ -269,33 +259,37 @@ void TfrmSpeedTest::FormShow() {
     }
 }
 
-// Nothing about the PC is gathered before the user has confirmed the message: other programs
-// still running would spoil the measurements.
+namespace {
+
+// Start-up's steps as the window takes them: the box, then the three tabs.
+class FormStartupSteps final : public StartupSteps {
+public:
+    FormStartupSteps(TfrmSpeedTest& form, UserInterface& ui) : form_(form), ui_(ui) {}
+    void AskToCloseOtherApplications() override {
+        ui_.ShowMessage(
+            {ResourceText(sCloseOtherApplications), "Information", MessageIcon::Information, MessageButtons::Ok});
+    }
+    std::shared_ptr<TQvXMLBrowser> OpenSettingsFile() override {
+        return form_.OpenSettingsFile(SettingsFileName(ProgramFileName()));
+    }
+    void ReadHardDiskSpaceRequirements() override { form_.ReadHardDiskSpaceRequirements(); }
+    void GetAndDisplayPCInfo() override { form_.GetAndDisplayPCInfo(); }
+    void GetKeyValuesFromWindowsExperienceIndex() override { form_.GetKeyValuesFromWindowsExperienceIndex(); }
+    void DisplayAntiVirusInstallationInfo() override { form_.DisplayAntiVirusInstallationInfo(); }
+
+private:
+    TfrmSpeedTest& form_;
+    UserInterface& ui_;
+};
+
+}  // namespace
+
 void TfrmSpeedTest::RunFormShowSteps() {
     const std::string date = FormatCompactDate(logSystem_.Now());
     sPCToolLogFile = MapToSharedDataPath(AddBackslash(GetWinTempDirLE()) + "Rigmeter" + date + ".log", false);
     StartLog();
-
-    stWindowsListName = std::make_unique<TStringList>();
-    stWindowsListValue = std::make_unique<TStringList>();
-    stPCSpeedParameter = std::make_unique<TStringList>();
-    stPCSpeedParameterValue = std::make_unique<TStringList>();
-    stPCSpeedPVSName = std::make_unique<TStringList>();
-    stPCSpeedPercentageValue = std::make_unique<TStringList>();
-
-    iFreshTintarelFreeSpaceReqd = 1;
-    iFreshDBFreeSpaceReqd = 7;
-    iUpgradeTintarelFreeSpaceReqd = 1;
-    iUpgradeDBFreeSpaceReqd = 2;
-
-    ui_.ShowMessage(
-        {ResourceText(sCloseOtherApplications), "Information", MessageIcon::Information, MessageButtons::Ok});
-
-    RangePVS = OpenSettingsFile(SettingsFileName(ProgramFileName()));
-    ReadHardDiskSpaceRequirements();
-    GetAndDisplayPCInfo();
-    GetKeyValuesFromWindowsExperienceIndex();
-    DisplayAntiVirusInstallationInfo();
+    FormStartupSteps steps(*this, ui_);
+    GatherStartup(State, steps);
     sOrgDrive = cmbTintarelDrive->SelectedText();
     pgResult->SetActivePage(*tabSpeedResult);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace rigmeter {
 struct SecurityProduct {
     std::string displayName;
     std::string reportingPath;  // pathToSignedReportingExe; asked only from Windows Vista on
+    std::optional<std::uint32_t> productState = std::nullopt;  // asked with the reporting path
 };
 
 // Queries made while COM is initialised on this thread; destroying the session ends COM there.

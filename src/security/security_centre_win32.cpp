@@ -42,6 +42,15 @@ std::string PropertyText(IWbemClassObject* object, const wchar_t* name) {
     return Utf8(std::wstring_view(v.bstrVal, SysStringLen(v.bstrVal)));
 }
 
+// A whole-number property; none when it is null or no number.
+std::optional<std::uint32_t> PropertyNumber(IWbemClassObject* object, const wchar_t* name) {
+    Variant value;
+    if (FAILED(object->Get(name, 0, value.Put(), nullptr, nullptr))) return std::nullopt;
+    VARIANT& v = value.Get();
+    if (v.vt == VT_NULL || v.vt == VT_EMPTY || FAILED(VariantChangeType(&v, &v, 0, VT_UI4))) return std::nullopt;
+    return static_cast<std::uint32_t>(v.ulVal);
+}
+
 ComPtr<IWbemServices> Connect(const std::string& wmiNamespace) {
     ComPtr<IWbemLocator> locator;
     Check(CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IWbemLocator,
@@ -80,7 +89,10 @@ public:
             Check(next, "Could not step through the result of " + query);
             if (next != WBEM_S_NO_ERROR || returned == 0) break;
             SecurityProduct product;
-            if (withReportingPath) product.reportingPath = PropertyText(object.Get(), L"pathToSignedReportingExe");
+            if (withReportingPath) {
+                product.reportingPath = PropertyText(object.Get(), L"pathToSignedReportingExe");
+                product.productState = PropertyNumber(object.Get(), L"productState");
+            }
             product.displayName = PropertyText(object.Get(), L"displayName");
             products.push_back(std::move(product));
         }

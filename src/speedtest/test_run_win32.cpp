@@ -1,43 +1,51 @@
-// The main window's compatibility test: the button's run from the free-space check to the
-// verdict, the clearing of a shown result, and the window's side of each measurement.
+// The main window's compatibility test: the window's side of the shared test run (its controls,
+// boxes and please-wait window) and the seams through which the run asks this PC.
 #include <algorithm>
 #include <chrono>
 #include <exception>
 
 #include "app/main_form.h"
-#include "app/prj_const.h"
 #include "app/result_rows.h"
 #include "errors/error_dialog.h"
 #include "pcinfo/os_info.h"
-#include "speedtest/disk_test.h"
 #include "speedtest/disk_test_win32.h"
-#include "speedtest/evaluation.h"
 #include "speedtest/installation_marker_win32.h"
-#include "speedtest/parameter_rows.h"
-#include "speedtest/processor_test.h"
-#include "speedtest/settings_lookup.h"
+#include "speedtest/test_run.h"
 #include "speedtest/wait_window.h"
-#include "support/errors.h"
 #include "support/folders.h"
-#include "support/localized.h"
 
 namespace rigmeter {
 
 namespace {
 
-// Four lines of progress besides the disk test's 40,000.
-constexpr int kProgressMaximum = 40005;
-
-std::string UpperText(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-// The verdict and the please-wait window as the evaluation sees them.
-class FormEvaluationView final : public EvaluationView {
+// The run as the window shows it, and the PC as the window's seams give it.
+class FormTestRun final : public TestRunView, public TestRunSystem {
 public:
-    explicit FormEvaluationView(TfrmSpeedTest& form) : form_(form) {}
+    explicit FormTestRun(TfrmSpeedTest& form) : form_(form), run_(form.State, *this, *this) {}
+    TestRun& Run() { return run_; }
+
+    // TestRunView
+    void Log(const std::string& line) override { form_.WriteLog(line); }
+    void BeginRun() override { form_.EnableTestControls(false); }
+    void EndRun() override {
+        CloseWaitMessage();
+        form_.EnableTestControls(true);
+    }
+    void ClearTestResult() override { form_.ClearTestResult(); }
+    std::string ChosenDrive() override { return form_.cmbTintarelDrive->SelectedText(); }
+    void NotEnoughSpace(const std::string& reason) override {
+        form_.UI().ShowMessage(
+            {reason + "\r\nPlease select another drive", "Information", MessageIcon::Information, MessageButtons::Ok});
+    }
+    void ShowParameterRows() override {
+        AddResultRows(*form_.pnlDisplayInfo, *form_.stPCSpeedParameter, *form_.stPCSpeedParameterValue, 50, 50);
+        form_.btnReport->SetEnabled(true);
+    }
+    void ShowResult() override {
+        form_.pgResult->SetActivePage(*form_.tabSpeedResult);
+        form_.pnlResult->Show();
+    }
+    void RunFailed(const std::string&, const std::string& message) override { ShowErrorDialog(message, "Rigmeter"); }
     void ShowWaitText(const std::string& message) override { ShowWaitMessage("", message, true); }
     void SetProgress(int minimum, int maximum, int position) override { SetWaitProgress(minimum, maximum, position); }
     void WarnFormulaFailed(const std::string& message) override {
@@ -49,8 +57,24 @@ public:
     }
     void SetVerdictText(const std::string& text) override { form_.lblResult->SetCaption(text); }
 
+    // TestRunSystem
+    std::unique_ptr<InstallationMarker> InstallationMarkerOfPC() override { return form_.InstallationMarkerOfPC(); }
+    DiskTestSystem& DiskSystem() override { return form_.DiskSystem(); }
+    TestClock& Clock() override { return form_.Clock(); }
+    TOS OperatingSystem() override { return form_.OperatingSystem(); }
+    std::string WindowsFolder() override { return GetWindowsDir(false); }
+    // The free space as the drive list holds it.
+    double FreeSpaceOf(const std::string& drive) override {
+        for (const DropDownItem& item : form_.cmbTintarelDrive->Items())
+            if (SameTextIgnoringCase(item.text, drive)) return FreeSpaceFromListValue(item.value);
+        return 0.0;
+    }
+    std::string DiskLineBytes() override { return DiskTestLineBytes(form_.memWriteFile->Lines()); }
+    void StartWorker(std::shared_ptr<WorkerRun> run) override { TPCPerformanceThread::Start(std::move(run)); }
+
 private:
     TfrmSpeedTest& form_;
+    TestRun run_;
 };
 
 // The test's clock as the window keeps it: the time of the system clock, and waits that go on
@@ -93,47 +117,7 @@ void TfrmSpeedTest::EnableTestControls(bool enabled) {
         control->SetEnabled(enabled);
 }
 
-void TfrmSpeedTest::btnTestSpeedClick() {
-    std::string failure;
-    bool failed = false;
-    try {
-        WriteLog("btnTestSpeedClick");
-        EnableTestControls(false);
-        ClearTestResult();
-        const int maximum = kProgressMaximum;
-        int position = 1;
-        sSelectedDrive = cmbTintarelDrive->SelectedText();
-        const std::string space = CheckHardDiskSpaceAvailability();
-        if (UpperText(space) != "OK") {
-            UI().ShowMessage({space + "\r\nPlease select another drive", "Information", MessageIcon::Information,
-                              MessageButtons::Ok});
-        } else {
-            ShowWaitMessage("", LoadLocalizedText(sCheckingSpeed), true);
-            SetWaitProgress(1, maximum, ++position);
-            CheckHardDiskSpeed(maximum, position);
-            CheckMultiThreadAndCPUPerformance();
-            SetWaitProgress(1, maximum, ++position);
-            WriteLog("   Write the text in label");
-            AddResultRows(*pnlDisplayInfo, *stPCSpeedParameter, *stPCSpeedParameterValue, 50, 50);
-            btnReport->SetEnabled(true);
-            SetWaitProgress(1, maximum, ++position);
-            ProcessTestResult();
-            pgResult->SetActivePage(*tabSpeedResult);
-            pnlResult->Show();
-        }
-    } catch (const std::exception& e) {
-        failed = true;
-        failure = e.what();
-    }
-    // Whatever happened, the wait ends and the window takes input again.
-    CloseWaitMessage();
-    EnableTestControls(true);
-    if (!failed) return;
-    WriteLog("   " + failure);
-    ShowErrorDialog(
-        LoadLocalizedText(sCouldNotTestSpeed) + " : " + failure + "\r\n" + LoadLocalizedText(sPleaseGenerateTrace),
-        "Rigmeter");
-}
+void TfrmSpeedTest::btnTestSpeedClick() { FormTestRun(*this).Run().Run(); }
 
 void TfrmSpeedTest::ClearTestResult() {
     btnReport->SetEnabled(false);
@@ -145,110 +129,29 @@ void TfrmSpeedTest::ClearTestResult() {
     ClearMTAndHDFromList();
 }
 
-void TfrmSpeedTest::ClearMTAndHDFromList() {
-    const LogLine log = [this](const std::string& line) { WriteLog(line); };
-    if (!stPCSpeedParameter || !stPCSpeedParameterValue || !stPCSpeedPVSName || !stPCSpeedPercentageValue ||
-        !stWindowsListName) {
-        log("ClearMTAndHDFromList");
-        return;  // start-up failed before the lists were made: there is nothing to remove
-    }
-    ParameterTable table{*stPCSpeedParameter, *stPCSpeedParameterValue, *stPCSpeedPVSName, *stPCSpeedPercentageValue};
-    rigmeter::ClearMTAndHDFromList(table, stWindowsListName->empty(), log);
-}
+void TfrmSpeedTest::ClearMTAndHDFromList() { FormTestRun(*this).Run().ClearMTAndHDFromList(); }
 
-void TfrmSpeedTest::ReadHardDiskSpaceRequirements() {
-    FreeSpaceRequirements need{iFreshTintarelFreeSpaceReqd, iFreshDBFreeSpaceReqd, iUpgradeTintarelFreeSpaceReqd,
-                               iUpgradeDBFreeSpaceReqd};
-    if (RangePVS)
-        rigmeter::ReadHardDiskSpaceRequirements(*RangePVS, need, [this](const std::string& line) { WriteLog(line); });
-    iFreshTintarelFreeSpaceReqd = need.freshTintarel;
-    iFreshDBFreeSpaceReqd = need.freshDB;
-    iUpgradeTintarelFreeSpaceReqd = need.upgradeTintarel;
-    iUpgradeDBFreeSpaceReqd = need.upgradeDB;
-}
+void TfrmSpeedTest::ReadHardDiskSpaceRequirements() { FormTestRun(*this).Run().ReadHardDiskSpaceRequirements(); }
 
 int TfrmSpeedTest::GetResultValueFromPVS(const std::string& listName, int value) {
-    const LogLine log = [this](const std::string& line) { WriteLog(line); };
-    if (!RangePVS) {
-        log("GetResultValueFromPVS");
-        return 0;  // without a settings file no band can score
-    }
-    return rigmeter::GetResultValueFromPVS(*RangePVS, listName, value, log);
+    return FormTestRun(*this).Run().GetResultValueFromPVS(listName, value);
 }
 
-bool TfrmSpeedTest::IsTintarelAlreadyInstalled() {
-    const LogLine log = [this](const std::string& line) { WriteLog(line); };
-    try {
-        const std::unique_ptr<InstallationMarker> marker = InstallationMarkerOfPC();
-        return rigmeter::IsTintarelAlreadyInstalled(*marker, log);
-    } catch (const std::exception& e) {
-        log(std::string("   ") + e.what());
-        return false;
-    }
-}
+bool TfrmSpeedTest::IsTintarelAlreadyInstalled() { return FormTestRun(*this).Run().IsTintarelAlreadyInstalled(); }
 
 std::string TfrmSpeedTest::CheckHardDiskSpaceAvailability() {
-    const LogLine log = [this](const std::string& line) { WriteLog(line); };
-    log("CheckHardDiskSpaceAvailability");
-    try {
-        const FreeSpaceOfDrive freeSpace = [this](const std::string& drive) {
-            for (const DropDownItem& item : cmbTintarelDrive->Items())
-                if (SameTextIgnoringCase(item.text, drive)) return FreeSpaceFromListValue(item.value);
-            return 0.0;
-        };
-        const std::string selected = cmbTintarelDrive->SelectedText();
-        const std::string windowsFolder = GetWindowsDir(false);
-        const bool installed = IsTintarelAlreadyInstalled();
-        const FreeSpaceRequirements need{iFreshTintarelFreeSpaceReqd, iFreshDBFreeSpaceReqd,
-                                         iUpgradeTintarelFreeSpaceReqd, iUpgradeDBFreeSpaceReqd};
-        return CheckFreeSpace(selected, windowsFolder, freeSpace, installed, need, log);
-    } catch (const std::exception& e) {
-        log(std::string("   ") + e.what());
-        return "";
-    }
+    return FormTestRun(*this).Run().CheckHardDiskSpaceAvailability();
 }
 
 void TfrmSpeedTest::CheckHardDiskSpeed(int maximum, int& position) {
-    ParameterTable table{*stPCSpeedParameter, *stPCSpeedParameterValue, *stPCSpeedPVSName, *stPCSpeedPercentageValue};
-    DiskTestContext test{table,
-                         sSelectedDrive,
-                         DiskTestLineBytes(memWriteFile->Lines()),
-                         maximum,
-                         position,
-                         SetWaitProgress,
-                         DiskSystem(),
-                         Clock(),
-                         [this](std::int32_t seconds) { return GetResultValueFromPVS("HardDiskSpeedValues", seconds); },
-                         [this](const std::string& line) { WriteLog(line); }};
-    rigmeter::CheckHardDiskSpeed(test);
+    FormTestRun(*this).Run().CheckHardDiskSpeed(maximum, position);
 }
 
 void TfrmSpeedTest::CheckMultiThreadAndCPUPerformance() {
-    ParameterTable table{*stPCSpeedParameter, *stPCSpeedParameterValue, *stPCSpeedPVSName, *stPCSpeedPercentageValue};
-    ProcessorTestContext test{
-        table, Clock(), [](std::shared_ptr<WorkerRun> run) { TPCPerformanceThread::Start(std::move(run)); },
-        [this](std::int32_t measured) { return GetResultValueFromPVS("MultiThreadValues", measured); },
-        [this](const std::string& line) { WriteLog(line); }};
-    rigmeter::CheckMultiThreadAndCPUPerformance(test);
+    FormTestRun(*this).Run().CheckMultiThreadAndCPUPerformance();
 }
 
-void TfrmSpeedTest::ProcessTestResult() {
-    const LogLine log = [this](const std::string& line) { WriteLog(line); };
-    try {
-        if (!RangePVS) {
-            log("ProcessTestResult");
-            throw Exception("The settings file is not open");
-        }
-        ParameterTable table{*stPCSpeedParameter, *stPCSpeedParameterValue, *stPCSpeedPVSName,
-                             *stPCSpeedPercentageValue};
-        FormEvaluationView view(*this);
-        TestEvaluation evaluation(*RangePVS, table, !stWindowsListName->empty(), OperatingSystem(), iFinalPerc, view,
-                                  log);
-        evaluation.ProcessTestResult();
-    } catch (const std::exception& e) {
-        log(std::string("   ") + e.what());  // the evaluation's own errors never reach the test run
-    }
-}
+void TfrmSpeedTest::ProcessTestResult() { FormTestRun(*this).Run().ProcessTestResult(); }
 
 std::unique_ptr<InstallationMarker> TfrmSpeedTest::InstallationMarkerOfPC() {
     return std::make_unique<RegistryInstallationMarker>();

@@ -1,0 +1,23 @@
+// The filler text that the disk test writes, from the program's resources.
+#include <windows.h>
+
+#include "app/main_form.h"
+#include "app/run_log_win32.h"
+
+namespace rigmeter {
+
+namespace {
+
+std::string ResourceBytes(const wchar_t* name) {
+    const HMODULE module = GetModuleHandleW(nullptr);
+    const HRSRC resource = FindResourceW(module, name, MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+    const HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
+    const char* data = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
+    return data ? std::string(data, SizeofResource(module, resource)) : std::string();
+}
+
+}  // namespace
+
+std::vector<std::string> FillerTextLines() { return SplitTextLines(ResourceBytes(L"FILLER_TEXT")); }
+
+}  // namespace rigmeter

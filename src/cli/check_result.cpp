@@ -1,0 +1,99 @@
+#include "cli/check_result.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+
+namespace rigmeter {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json NamedValues(const std::vector<NamedValue>& rows) {
+    Json array = Json::array();
+    for (const NamedValue& row : rows) array.push_back({{"name", row.name}, {"value", row.value}});
+    return array;
+}
+
+template <typename T>
+Json Optional(const std::optional<T>& value) {
+    return value ? Json(*value) : Json(nullptr);
+}
+
+Json Security(const std::vector<SecurityProductGroup>& groups) {
+    Json object = Json::object();
+    for (const SecurityProductGroup& group : groups) {
+        Json products = Json::array();
+        for (const SecurityProductStatus& product : group.products)
+            products.push_back({{"name", product.name},
+                                {"enabled", Optional(product.enabled)},
+                                {"definitionsUpToDate", Optional(product.definitionsUpToDate)}});
+        object[group.group] = products;
+    }
+    return object;
+}
+
+Json Os(const CheckResult& result) {
+    const TOS& os = result.os;
+    return {{"description", os.description}, {"major", os.major}, {"minor", os.minor},    {"build", os.build},
+            {"servicePack", os.spStr},       {"x64", os.x64},     {"name", result.osName}};
+}
+
+void AddTest(Json& json, const TestResult& test) {
+    json["drive"] = test.drive;
+    if (test.freeSpace) {
+        const FreeSpaceResult& space = *test.freeSpace;
+        json["freeSpace"] = {{"installation", space.upgrade ? "upgrade" : "fresh"},
+                             {"neededGB", space.neededGB},
+                             {"availableGB", space.availableGB},
+                             {"enough", space.enough},
+                             {"answer", space.answer}};
+    } else {
+        json["freeSpace"] = nullptr;
+    }
+    Json parameters = Json::array();
+    for (const ParameterResult& row : test.parameters)
+        parameters.push_back(
+            {{"name", row.name}, {"key", row.key}, {"value", row.value}, {"percentage", row.percentage}});
+    json["parameters"] = parameters;
+    json["rating"] = Optional(test.rating);
+    json["verdict"] = test.verdict ? Json{{"index", test.verdict->index}, {"text", test.verdict->text}} : Json(nullptr);
+}
+
+}  // namespace
+
+std::string ResultJson(const CheckResult& result, bool compact) {
+    Json json;
+    json["schema"] = "rigmeter/1";
+    json["tool"] = {{"name", result.toolName}, {"version", result.toolVersion}};
+    json["computer"] = result.computer;
+    json["startedUtc"] = result.startedUtc;
+    json["finishedUtc"] = result.finishedUtc;
+    json["os"] = Os(result);
+    json["system"] = NamedValues(result.system);
+    json["performanceIndex"] = NamedValues(result.performanceIndex);
+    json["security"] = Security(result.security);
+    if (result.test) AddTest(json, *result.test);
+    json["warnings"] = result.warnings;
+    json["errors"] = result.errors;
+    // PowerShell decodes a native program's output in the OEM code page: only ASCII survives.
+    return json.dump(compact ? -1 : 2, ' ', true, Json::error_handler_t::replace);
+}
+
+std::string IsoUtcText(std::int64_t secondsSince1970) {
+    using namespace std::chrono;
+    const sys_seconds time{seconds(secondsSince1970)};
+    const sys_days day = floor<days>(time);
+    const year_month_day date(day);
+    const hh_mm_ss clock(time - day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+                  static_cast<int>(clock.seconds().count()));
+    return text;
+}
+
+}  // namespace rigmeter

@@ -1,0 +1,72 @@
+// The console tool's result: what it gathered and rated, and its JSON form ("rigmeter/1",
+// described by docs/result.schema.json).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pcinfo/os_info.h"
+#include "security/product_state.h"
+
+namespace rigmeter {
+
+struct NamedValue {
+    std::string name;
+    std::string value;
+};
+
+struct FreeSpaceResult {
+    bool upgrade = false;
+    double neededGB = 0;
+    double availableGB = 0;
+    bool enough = false;
+    std::string answer;  // "OK" or the reason
+};
+
+struct ParameterResult {
+    std::string name;
+    std::string key;
+    std::string value;
+    double percentage = 0;
+};
+
+struct VerdictResult {
+    int index = 0;
+    std::string text;
+};
+
+// The test's part of the result; absent for `info`.
+struct TestResult {
+    std::string drive;
+    std::optional<FreeSpaceResult> freeSpace;
+    std::vector<ParameterResult> parameters;
+    std::optional<std::int32_t> rating;
+    std::optional<VerdictResult> verdict;
+};
+
+struct CheckResult {
+    std::string toolName = "rigmeter-cli";
+    std::string toolVersion;
+    std::string computer;
+    std::string startedUtc;  // ISO 8601, "2026-12-12T19:24:05Z"
+    std::string finishedUtc;
+    TOS os;
+    std::string osName;  // the name people use, "Windows 11 Pro 23H2"
+    std::vector<NamedValue> system;
+    std::vector<NamedValue> performanceIndex;
+    std::vector<SecurityProductGroup> security;
+    std::optional<TestResult> test;
+    std::vector<std::string> warnings;
+    std::vector<std::string> errors;
+};
+
+// The result as one JSON object; every character outside ASCII is written as \uXXXX, invalid
+// UTF-8 as U+FFFD. `compact` gives one line without blanks, otherwise indented lines.
+std::string ResultJson(const CheckResult& result, bool compact);
+
+// "2026-12-12T19:24:05Z" for the given seconds since 1970 (UTC).
+std::string IsoUtcText(std::int64_t secondsSince1970);
+
+}  // namespace rigmeter

@@ -1,0 +1,135 @@
+#include "cli/cli_options.h"
+
+#include <charconv>
+
+#include "speedtest/settings_lookup.h"
+#include "support/qvxml.h"
+
+namespace rigmeter {
+
+namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::optional<CliCommand> CommandNamed(const std::string& word) {
+    static constexpr std::pair<const char*, CliCommand> kCommands[] = {
+        {"run", CliCommand::run},           {"info", CliCommand::info},
+        {"settings", CliCommand::settings}, {"summarize", CliCommand::summarize},
+        {"--help", CliCommand::help},       {"/?", CliCommand::help},
+        {"--version", CliCommand::version},
+    };
+    const std::string lower = Lower(word);
+    for (const auto& [name, command] : kCommands)
+        if (lower == name) return command;
+    return std::nullopt;
+}
+
+std::optional<int> ParseVerdictIndex(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 99) return std::nullopt;
+    return value;
+}
+
+ParsedCommandLine Refused(std::string error) { return {std::nullopt, std::move(error)}; }
+
+// Which options a command takes; a value follows each of them.
+bool Takes(CliCommand command, const std::string& option) {
+    if (option == "--json") return command == CliCommand::run || command == CliCommand::info;
+    return command == CliCommand::run && (option == "--drive" || option == "--settings" || option == "--report" ||
+                                          option == "--trace" || option == "--fit-from");
+}
+
+// Stores the value of a known option; false when the value is not valid for it.
+bool Store(CliOptions& options, const std::string& option, const std::string& value) {
+    if (option == "--drive") return (options.drive = ParseDriveLetter(value)).has_value();
+    if (option == "--fit-from") return (options.fitFrom = ParseVerdictIndex(value)).has_value();
+    if (value.empty()) return false;
+    if (option == "--settings") options.settingsFile = value;
+    if (option == "--json") options.jsonFile = value;
+    if (option == "--report") options.reportFile = value;
+    if (option == "--trace") options.traceFile = value;
+    return true;
+}
+
+}  // namespace
+
+std::optional<char> ParseDriveLetter(const std::string& text) {
+    if (text.empty() || text.size() > 3) return std::nullopt;
+    const char letter = Lower(text.substr(0, 1))[0];
+    if (letter < 'a' || letter > 'z') return std::nullopt;
+    const std::string rest = text.substr(1);
+    if (rest != "" && rest != ":" && rest != ":\\" && rest != ":/") return std::nullopt;
+    return static_cast<char>(letter - 'a' + 'A');
+}
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    if (args.empty()) return Refused("No command given");
+    const std::optional<CliCommand> command = CommandNamed(args[0]);
+    if (!command) return Refused("Unknown command or option \"" + args[0] + "\"");
+    CliOptions options;
+    options.command = *command;
+    // The settings tools and the summary read their own words.
+    if (*command == CliCommand::settings || *command == CliCommand::summarize) {
+        options.operands.assign(args.begin() + 1, args.end());
+        return {options, ""};
+    }
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string option = Lower(args[i]);
+        if (!Takes(*command, option)) return Refused("Unknown option \"" + args[i] + "\" for " + Lower(args[0]));
+        if (i + 1 >= args.size()) return Refused("The option " + option + " needs a value");
+        if (!Store(options, option, args[++i]))
+            return Refused("The value \"" + args[i] + "\" is not valid for " + option);
+    }
+    return {options, ""};
+}
+
+std::string UsageText() {
+    return "Usage:\n"
+           "  rigmeter-cli run [--drive X] [--settings FILE] [--json FILE] [--report FILE.xlsx]\n"
+           "                   [--trace FILE.qvz] [--fit-from N]\n"
+           "      Gathers the facts about this PC, tests drive X (default: the first fixed drive with\n"
+           "      free space) and rates the PC. --json - writes the result to stdout as one line.\n"
+           "      The settings file defaults to rigmeter.pvs beside this program.\n"
+           "  rigmeter-cli info [--json FILE]\n"
+           "      The facts about this PC (system, performance index, security products), no test.\n"
+           "  rigmeter-cli settings ...    not available in this version\n"
+           "  rigmeter-cli summarize ...   not available in this version\n"
+           "  rigmeter-cli --help | /?     this text\n"
+           "  rigmeter-cli --version       the program's version\n"
+           "\n"
+           "Exit codes:\n"
+           "  0  ready: the verdict is at or above the fit line (Result3 unless the settings file's\n"
+           "     FitFromResult or --fit-from says otherwise); info, --help and --version succeeded\n"
+           "  1  not ready: the verdict is below the fit line, or the drive lacks free space\n"
+           "  2  bad command line (unknown command or option, a drive that is not a fixed drive)\n"
+           "  3  the settings file is missing or unreadable\n"
+           "  4  undetermined: no verdict (an evaluation error, a query that timed out)\n"
+           "  6  an output file could not be written\n";
+}
+
+int FitLine(std::optional<int> option, std::int32_t fromSettings) {
+    constexpr int kDefaultFitLine = 3;
+    if (option) return *option;
+    return fromSettings > 0 ? fromSettings : kDefaultFitLine;
+}
+
+int FitLine(std::optional<int> option, TQvXMLBrowser& settings) {
+    const TQvXMLNode* element = SettingsElement(settings, "FitFromResult");
+    return FitLine(option, element ? SettingsInt32(element->Text()) : 0);
+}
+
+// A missing output outranks the verdict: a script that reads the result file must learn that
+// there is none.
+int RunExitCode(const RunOutcome& outcome) {
+    if (!outcome.outputsWritten) return kExitOutput;
+    if (outcome.notEnoughSpace) return kExitNotReady;
+    if (outcome.failed || !outcome.verdictIndex || outcome.queryTimedOut) return kExitUndetermined;
+    return *outcome.verdictIndex >= outcome.fitLine ? kExitReady : kExitNotReady;
+}
+
+}  // namespace rigmeter

@@ -1,0 +1,64 @@
+// The console tool's start-up gathering: the run log, the settings file, the system information,
+// the performance index and the security products, each query with a time limit.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/run_log.h"
+#include "app/run_log_win32.h"
+#include "cli/check_result.h"
+#include "pcinfo/perf_index.h"
+#include "pcinfo/system_info.h"
+#include "security/security_centre.h"
+#include "speedtest/test_run.h"
+
+namespace rigmeter {
+
+// Start-up as the console takes it: nobody to ask, the facts into the result. Lives for one
+// command, with the log it writes to.
+class ConsoleSession final : public StartupSteps {
+public:
+    // Without a settings file (info) start-up opens none.
+    explicit ConsoleSession(std::optional<std::string> settingsFile);
+    void WriteLog(const std::string& line);
+
+    // The day's run log in the temporary folder, as the window starts it.
+    void StartLog();
+    // The shared start-up; raises what a step raises (settingsError tells the settings file's).
+    void Gather();
+
+    void AskToCloseOtherApplications() override {}
+    std::shared_ptr<TQvXMLBrowser> OpenSettingsFile() override;
+    void ReadHardDiskSpaceRequirements() override;
+    // Raises when the system information cannot be read.
+    void GetAndDisplayPCInfo() override;
+    // Each with a time limit: one that runs out is an error of the result.
+    void GetKeyValuesFromWindowsExperienceIndex() override;
+    void DisplayAntiVirusInstallationInfo() override;
+
+    TestRunState state;
+    CheckResult result;
+    SystemInformation info;
+    SecurityProductsTab securityTab;
+    bool queryTimedOut = false;
+    std::optional<std::string> settingsError;  // why the settings file could not be opened
+
+private:
+    void WriteLines(const std::vector<std::string>& lines);
+
+    std::optional<std::string> settingsFile_;
+    WindowsRunLogSystem logSystem_;
+    RunLog log_;
+    std::string logFile_;
+};
+
+// The version of the version resource ("1.0.0.0"); "" without one.
+std::string ProgramVersion();
+// The program file's full path.
+std::string ProgramFileName();
+// The current time in the result's form.
+std::string UtcNowText();
+
+}  // namespace rigmeter

@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""rigmeter-cli under Wine with no display: exit codes, stdout and stderr, the JSON result, the
+workbook, the trace package and the run log.
+
+Usage: cli_wine_test.py BUILD_DIR. The full runs use settings files of this folder whose rating is
+a fixed number, so the verdicts do not depend on the machine. Two full runs share their outputs
+among the checks; the other cases end before any measurement.
+"""
+import glob
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+import openpyxl
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+BUILD = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "win32")
+EXE = os.path.join(BUILD, "bin", "rigmeter-cli.exe")
+SCHEMA = os.path.join(ROOT, "docs", "result.schema.json")
+FIXTURES = os.path.join(HERE, "fixtures")
+OUT = tempfile.mkdtemp(prefix="cli-wine-", dir=os.path.join(BUILD, "tests", "cli"))
+
+
+def win(path):
+    """The Wine name of a Linux path (drive Z: is the root)."""
+    return "Z:" + path.replace("/", "\\")
+
+
+def cli(*args):
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)  # the console tool must need no display at all
+    env.pop("WAYLAND_DISPLAY", None)
+    return subprocess.run([os.path.join(ROOT, "scripts", "wine-exec"), BUILD, EXE, *args], env=env,
+                          capture_output=True, text=True, encoding="utf-8", errors="replace", timeout=600)
+
+
+def validate(*paths):
+    checked = subprocess.run([sys.executable, os.path.join(HERE, "validate_result.py"), SCHEMA, *paths],
+                             capture_output=True, text=True)
+    return checked.returncode, checked.stderr
+
+
+def run_logs():
+    prefix = os.path.join(BUILD, "wineprefix", "drive_c")
+    return glob.glob(os.path.join(prefix, "users", "*", "**", "Rigmeter*.log"), recursive=True)
+
+
+class FitRun(unittest.TestCase):
+    """One run above the fit line with every output."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.json_path = os.path.join(OUT, "fit.json")
+        cls.report = os.path.join(OUT, "fit report.xlsx")
+        cls.trace = os.path.join(OUT, "fit.qvz")
+        cls.result = cli("run", "--settings", win(os.path.join(FIXTURES, "fit.pvs")), "--json", win(cls.json_path),
+                         "--report", win(cls.report), "--trace", win(cls.trace))
+
+    def test_exit_code_and_texts(self):
+        self.assertEqual(self.result.returncode, 0, self.result.stderr)
+        for phase in ("Checking the free space on drive", "Testing the disk write speed", "Disk test 50%",
+                      "Testing the processor", "Calculating the result"):
+            self.assertIn(phase, self.result.stderr)
+        self.assertIn("Verdict: Result5 Sehr gut für Tintarel", self.result.stdout)
+        self.assertIn("Rating: 90", self.result.stdout)
+        self.assertIn("Calculated speed of the hard disk: ", self.result.stdout)
+
+    def test_json(self):
+        self.assertEqual(validate(self.json_path), (0, ""))
+        with open(self.json_path, encoding="ascii") as f:
+            result = json.load(f)
+        self.assertEqual(result["verdict"], {"index": 5, "text": "Sehr gut für Tintarel"})
+        self.assertEqual(result["rating"], 90)
+        self.assertTrue(result["freeSpace"]["enough"])
+        keys = [row["key"] for row in result["parameters"]]
+        self.assertEqual(keys[-2:], ["HARDDISKSPEED", "MULTITHREAD"])
+        self.assertEqual(result["parameters"][-1]["percentage"], 100)
+        self.assertEqual(result["errors"], [])
+
+    def test_workbook(self):
+        book = openpyxl.load_workbook(self.report)
+        texts = {str(cell.value) for sheet in book for row in sheet.iter_rows() for cell in row if cell.value}
+        self.assertIn("Sehr gut für Tintarel", texts)
+        self.assertIn("Multi-threading performance", texts)
+        self.assertIn("Calculated speed of the hard disk", texts)
+
+    def test_trace_package(self):
+        with zipfile.ZipFile(self.trace) as package:
+            names = package.namelist()
+        logs = [name for name in names if os.path.basename(name).startswith("Rigmeter") and name.endswith(".log")]
+        self.assertTrue(logs, names)
+
+    def test_run_log(self):
+        logs = run_logs()
+        self.assertTrue(logs)
+        text = ""
+        for log in logs:
+            with open(log, encoding="cp1252", errors="replace") as f:
+                text += f.read()
+        for line in ("rigmeter-cli run", "btnTestSpeedClick", "CheckHardDiskSpeed", "ProcessTestResult",
+                     "CreateXLSXReport"):
+            self.assertIn(line, text)
+
+
+class UnfitRunToStdout(unittest.TestCase):
+    """One run below the fit line, its JSON on stdout."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.result = cli("run", "--settings", win(os.path.join(FIXTURES, "unfit.pvs")), "--json", "-")
+
+    def test_exit_code_and_one_json_line(self):
+        self.assertEqual(self.result.returncode, 1, self.result.stderr)
+        lines = self.result.stdout.splitlines()
+        self.assertEqual(len(lines), 1, self.result.stdout)
+        self.assertTrue(lines[0].isascii())
+        result = json.loads(lines[0])
+        self.assertEqual(result["verdict"]["index"], 1)
+        self.assertIn("Testing the processor", self.result.stderr)
+        path = os.path.join(OUT, "unfit.json")
+        with open(path, "w", encoding="ascii") as f:
+            f.write(lines[0])
+        self.assertEqual(validate(path), (0, ""))
+
+
+class EndsBeforeMeasuring(unittest.TestCase):
+    def test_help(self):
+        for option in ("--help", "/?", "--HELP"):
+            result = cli(option)
+            self.assertEqual(result.returncode, 0, option)
+            for word in ("run", "info", "settings", "summarize", "Exit codes"):
+                self.assertIn(word, result.stdout)
+
+    def test_version(self):
+        result = cli("--version")
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.stdout.strip(), "rigmeter-cli 1.0.0.0")
+
+    def test_unknown_option_and_command(self):
+        for args in (["run", "--bogus", "x"], ["bogus"], ["settings", "check", "x.pvs"], ["summarize", "a.json"]):
+            result = cli(*args)
+            self.assertEqual(result.returncode, 2, args)
+            self.assertEqual(result.stdout, "")
+            self.assertIn("Usage:", result.stderr)
+
+    def test_drive_that_is_not_fixed(self):
+        result = cli("run", "--settings", win(os.path.join(FIXTURES, "fit.pvs")), "--drive", "Q")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("The drive Q is not a fixed drive", result.stderr)
+
+    def test_info_json(self):
+        path = os.path.join(OUT, "info.json")
+        result = cli("info", "--json", win(path))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("Total memory:", result.stdout)
+        self.assertEqual(validate(path), (0, ""))
+        with open(path, encoding="ascii") as f:
+            info = json.load(f)
+        self.assertNotIn("verdict", info)
+        self.assertEqual(len(info["system"]), 10)
+        self.assertTrue(info["os"]["description"])
+
+    def test_missing_settings_file(self):
+        missing = os.path.join(OUT, "nowhere.pvs")
+        result = cli("run", "--settings", win(missing), "--json", "-")
+        self.assertEqual(result.returncode, 3)
+        self.assertIn("Cannot open file", result.stderr)
+        self.assertIn("Cannot open file", json.loads(result.stdout)["errors"][0])
+
+    def test_drive_without_enough_space(self):
+        path = os.path.join(OUT, "no-space.json")
+        result = cli("run", "--settings", win(os.path.join(FIXTURES, "no_space.pvs")), "--json", win(path))
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("There is not enough hard disk space", result.stderr)
+        self.assertNotIn("Testing the disk write speed", result.stderr)
+        self.assertEqual(validate(path), (0, ""))
+        with open(path, encoding="ascii") as f:
+            outcome = json.load(f)
+        self.assertFalse(outcome["freeSpace"]["enough"])
+        self.assertIn("There is not enough hard disk space", outcome["errors"][-1])
+        self.assertIsNone(outcome["verdict"])
+
+    def test_unwritable_json(self):
+        result = cli("info", "--json", win(os.path.join(OUT, "no-such-folder", "info.json")))
+        self.assertEqual(result.returncode, 6)
+        self.assertIn("could not be written", result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
