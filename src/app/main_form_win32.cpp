@@ -7,6 +7,7 @@
 #include "app/run_log_win32.h"
 #include "app/settings_file.h"
 #include "errors/error_dialog.h"
+#include "errors/save_trace.h"
 #include "speedtest/wait_window.h"
 #include "support/folders.h"
 #include "support/localized.h"
@@ -258,6 +259,7 @@ void TfrmSpeedTest::RunFormShowSteps() {
         {ResourceText(sCloseOtherApplications), "Information", MessageIcon::Information, MessageButtons::Ok});
 
     RangePVS = OpenSettingsFile(SettingsFileName(ProgramFileName()));
+    SetSupportMailAddress(SupportMailAddressOf(RangePVS.get()));
     ReadHardDiskSpaceRequirements();
     GetAndDisplayPCInfo();
     GetKeyValuesFromWindowsExperienceIndex();
