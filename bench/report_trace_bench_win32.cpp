@@ -14,7 +14,7 @@
 
 #include "errors/trace_package.h"
 #include "report/report.h"
-#include "report/xlsx_exporter.h"
+#include "report/save_report.h"
 #include "support/folders.h"
 
 namespace {
@@ -64,10 +64,8 @@ int main(int argc, char** argv) {
     fs::create_directories(folder);
 
     const ReportSource window = FilledWindow();
-    const double report = MedianMs(rounds, [&] {
-        XlsxExporter exporter(folder.string());
-        CreateXLSXReport((folder / "report.xlsx").string(), window, exporter);
-    });
+    // As "GENERATE REPORT" saves it: beside the target, then over the previous round's file.
+    const double report = MedianMs(rounds, [&] { SaveReportWorkbook((folder / "report.xlsx").string(), window); });
 
     // Seven daily logs of about 60 KB each, as a week of runs leaves them.
     std::vector<std::string> logs;

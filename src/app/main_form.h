@@ -135,6 +135,8 @@ public:
     void CreateXLSXReport(const std::string& FileName);
     // What the report copies from the window, the fixed drives' free space read anew.
     ReportSource ReportSourceNow();
+    // The workbook writer of the report; tests hand in one that fails.
+    virtual std::unique_ptr<ReportExporter> MakeReportExporter(const std::string& scratchFolder);
     void cmbTintarelDriveCloseUp();
     void cmbTintarelDriveKeyDown(WPARAM key);
     void memWriteFileChange() {}

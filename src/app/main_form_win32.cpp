@@ -7,6 +7,7 @@
 #include "app/run_log_win32.h"
 #include "app/settings_file.h"
 #include "errors/error_dialog.h"
+#include "errors/save_trace.h"
 #include "speedtest/wait_window.h"
 #include "support/folders.h"
 #include "support/localized.h"
@@ -270,7 +271,9 @@ public:
             {ResourceText(sCloseOtherApplications), "Information", MessageIcon::Information, MessageButtons::Ok});
     }
     std::shared_ptr<TQvXMLBrowser> OpenSettingsFile() override {
-        return form_.OpenSettingsFile(SettingsFileName(ProgramFileName()));
+        std::shared_ptr<TQvXMLBrowser> settings = form_.OpenSettingsFile(SettingsFileName(ProgramFileName()));
+        SetSupportMailAddress(SupportMailAddressOf(settings.get()));
+        return settings;
     }
     void ReadHardDiskSpaceRequirements() override { form_.ReadHardDiskSpaceRequirements(); }
     void GetAndDisplayPCInfo() override { form_.GetAndDisplayPCInfo(); }

@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "app/date_time.h"
-#include "support/strings.h"
 
 namespace rigmeter {
 
@@ -38,18 +37,17 @@ std::string FormatLogTimestamp(double local, std::string_view dateSeparator, std
     return out;
 }
 
-// The header carries the UTC date, so a file begun on another UTC day is started afresh.
-std::string RunLog::TodaysStamp() { return FormatCompactDate(LocalToUtc(system_.Now(), system_.TimeZone(), true)); }
+// The header carries the local date, as the file's name does: one day's file, one date.
+std::string RunLog::TodaysStamp() { return FormatCompactDate(system_.Now()); }
 
 void RunLog::StartLog(std::string& logFile) {
     try {
         const std::string stamp = TodaysStamp();
         lines_.clear();
-        if (system_.FileExists(logFile)) {
-            lines_ = system_.LoadLines(logFile);
-            const std::string firstLine = lines_.empty() ? std::string() : lines_.front();
-            if (TrimBlanks(ExtractField(firstLine, 2, U':')) != stamp) lines_.clear();
-        }
+        // The file's name already says which day it belongs to; whatever it holds stays, even
+        // a first line with another date (an older version wrote the UTC date there), so a
+        // later run never wipes the lines that support asks for.
+        if (system_.FileExists(logFile)) lines_ = system_.LoadLines(logFile);
         lines_.push_back("Rigmeter : " + stamp);
         lines_.emplace_back(kLogSeparatorLine);
     } catch (const std::exception&) {

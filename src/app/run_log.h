@@ -16,6 +16,7 @@ public:
     virtual ~RunLogSystem() = default;
     // The current local date-time value.
     virtual double Now() = 0;
+    // The zone's rules; the log itself goes by the local date.
     virtual TimeZoneRules TimeZone() = 0;
     // The user's date and time separators ("/" and ":" with the usual English settings).
     virtual std::string DateSeparator() = 0;
@@ -40,7 +41,7 @@ public:
     RunLog(const RunLog&) = delete;
     RunLog& operator=(const RunLog&) = delete;
 
-    // Takes over the day's file when it was begun today (UTC), then adds this run's header.
+    // Takes over what the day's file holds, then adds this run's header with the local date.
     // Never raises.
     void StartLog(std::string& logFile);
     // Appends a timestamped line and saves every line. Never raises.

@@ -9,6 +9,11 @@ namespace rigmeter {
 
 class TQvXMLBrowser;  // the XML document browser of the support library
 
+// The support address that "Save trace" names: the settings file's optional
+// PRIVATE_SETTINGS/SupportMailAddress (each maker's deployment sets its own), else the string
+// table's. `settings` may be null (no settings file could be read).
+std::string SupportMailAddressOf(TQvXMLBrowser* settings);
+
 // The program file's path with its extension replaced by ".pvs" (added when it has none).
 std::string SettingsFileName(std::string_view programFile);
 

@@ -12,7 +12,7 @@
 #include "errors/trace_package.h"
 #include "pcinfo/os_info.h"
 #include "report/report.h"
-#include "report/xlsx_exporter.h"
+#include "report/save_report.h"
 #include "speedtest/disk_test_win32.h"
 #include "speedtest/installation_marker_win32.h"
 #include "support/folders.h"
@@ -144,15 +144,6 @@ int UsageError(const std::string& error) {
 std::string ProgramFolder() {
     const std::string program = ProgramFileName();
     return program.substr(0, program.find_last_of('\\') + 1);
-}
-
-// A folder whose path the C runtime can open whatever the user's name is: the temporary folder
-// in its short form.
-std::string ReportScratchFolder() {
-    const std::wstring temp = Wide(GetWinTempDirLE());
-    wchar_t shortPath[MAX_PATH];
-    const DWORD length = GetShortPathNameW(temp.c_str(), shortPath, MAX_PATH);
-    return length > 0 && length < MAX_PATH ? Utf8(std::wstring_view(shortPath, length)) : Utf8(temp);
 }
 
 std::string ShortDateToday() {
@@ -309,8 +300,7 @@ bool WriteOutputs(const CliOptions& options, ConsoleSession& session, const std:
     if (options.reportFile)
         written &= TryOutput(session.result, "The report", [&] {
             session.WriteLog("CreateXLSXReport");
-            XlsxExporter exporter(ReportScratchFolder());
-            CreateXLSXReport(*options.reportFile, ConsoleReportSource(session, verdictText), exporter);
+            SaveReportWorkbook(*options.reportFile, ConsoleReportSource(session, verdictText));
         });
     if (options.traceFile)
         written &= TryOutput(session.result, "The trace package", [&] {

@@ -31,6 +31,9 @@ public:
     void btnSaveTraceClick();
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void PressFocusedButton();
 };
 
 // The dialog made at start-up and, after each ShowErrorDialog, the one it showed.

@@ -58,12 +58,35 @@ void TfrmErrorDialog::btnOkClick() { Close(); }
 // Writes the trace package; the dialog closes once it is saved and stays open when the user
 // cancels or the package cannot be written.
 void TfrmErrorDialog::btnSaveTraceClick() {
-    if (SaveTracePackage(ErrorDialogUserInterface(), TraceSaveDialog, sTraceFileName)) Close();
+    if (SaveTracePackage(ErrorDialogUserInterface(), TraceSaveDialog, sTraceFileName)) {
+        Close();
+        return;
+    }
+    // The save-file dialog or the message box took the focus with it; it returns to the button
+    // that opened them, so that the keyboard still works.
+    btnSaveTrace->SetFocus();
+}
+
+// Enter reaches the window as the IDOK command of a dialog, since neither button is the default
+// one: the focused button is pressed.
+void TfrmErrorDialog::PressFocusedButton() {
+    const HWND focus = GetFocus();
+    if (focus == btnOk->Handle()) {
+        btnOkClick();
+    } else if (focus == btnSaveTrace->Handle()) {
+        btnSaveTraceClick();
+    }
 }
 
 LRESULT TfrmErrorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // The two buttons are the only ways out: the system's close command does nothing.
     if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) return 0;
+    // Commands with no control behind them come from the keyboard: Enter as IDOK, Escape as
+    // IDCANCEL, which is ignored like the close command.
+    if (message == WM_COMMAND && lParam == 0) {
+        if (LOWORD(wParam) == IDOK) PressFocusedButton();
+        return 0;
+    }
     if (message == kShownMessage) {
         btnSaveTrace->SetFocus();  // first in the tab order
         if (ShownHook()) ShownHook()(*this);

@@ -14,4 +14,9 @@ namespace rigmeter {
 // shown in a message box). Never raises.
 bool SaveTracePackage(UserInterface& ui, SaveFileRequest& dialog, const std::string& traceFileName);
 
+// The address that the message after a saved package names; start-up sets the one in force,
+// until then it is the string table's.
+void SetSupportMailAddress(const std::string& address);
+std::string SupportMailAddress();
+
 }  // namespace rigmeter

@@ -26,7 +26,18 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+std::string& AddressInForce() {
+    static std::string address;
+    return address;
+}
+
 }  // namespace
+
+void SetSupportMailAddress(const std::string& address) { AddressInForce() = address; }
+
+std::string SupportMailAddress() {
+    return AddressInForce().empty() ? LoadLocalizedText(sSupportMailAddress) : AddressInForce();
+}
 
 bool SaveTracePackage(UserInterface& ui, SaveFileRequest& dialog, const std::string& traceFileName) {
     std::vector<std::string> files;
@@ -40,9 +51,8 @@ bool SaveTracePackage(UserInterface& ui, SaveFileRequest& dialog, const std::str
         const std::string target = AddBackslash(FolderOf(*chosen)) + proposed;
         CollectTraceFiles(files, GetWinTempDirLE(), traceFileName + "*.*");
         BuildTracePackage(target, files);
-        ui.ShowMessage(
-            {"For further assistance you can send this trace file to " + LoadLocalizedText(sSupportMailAddress),
-             "Information", MessageIcon::Information, MessageButtons::Ok});
+        ui.ShowMessage({"For further assistance you can send this trace file to " + SupportMailAddress(), "Information",
+                        MessageIcon::Information, MessageButtons::Ok});
         return true;
     } catch (const std::exception& e) {
         ui.ShowMessage(

@@ -14,8 +14,9 @@ inline constexpr const char* kTracePassword = "Qu4ilM0ssyHarb0rW@kesB3foreDawn";
 void CollectTraceFiles(std::vector<std::string>& files, const std::string& folder, const std::string& mask);
 
 // Writes the package at `target`: first as target + ".zip", which is then renamed over `target`.
-// An archive that fails half-way is still completed with the entries added so far, moved to its
-// name, and the error raised afterwards. A failed final rename leaves the ".zip" and is not an error.
+// A package that cannot be completed (a log that cannot be read, a full drive) is deleted and the
+// error, with the system's reason, raised. A failed final rename leaves the ".zip" and is not an
+// error.
 void BuildTracePackage(const std::string& target, const std::vector<std::string>& files);
 
 }  // namespace rigmeter

@@ -50,20 +50,16 @@ void BuildTracePackage(const std::string& target, const std::vector<std::string>
     const std::string temporary = target + ".zip";
     DeleteFileLE(temporary);
     DeleteFileLE(target);
-    std::exception_ptr failure;
     try {
         TraceZip zip(temporary, kTracePassword);
-        try {
-            for (const std::string& file : files) zip.AddFile(file);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        for (const std::string& file : files) zip.AddFile(file);
         zip.Close();
     } catch (...) {
-        if (!failure) failure = std::current_exception();
+        // A package that misses logs or its directory is no use to support: none is left.
+        DeleteFileW(Wide(temporary).c_str());
+        throw;
     }
     RenameQuietly(temporary, target);
-    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace rigmeter

@@ -30,6 +30,26 @@ EqvInOutError ZipError(const std::string& message, const std::string& data) {
     return EqvInOutError::CreateError(kNoSystemErrorCode, message, data, "TraceZip");
 }
 
+// The message with the C runtime's reason for the last failed file operation, when it has one.
+EqvInOutError ZipErrorWithReason(const std::string& message, int cause, const std::string& data) {
+    return ZipError(cause != 0 ? message + ": " + std::strerror(cause) : message, data);
+}
+
+// General-purpose flag bit 11: the entry's name is UTF-8. Without it zip tools read the name in
+// the old DOS code page, and a temporary folder under a user with an accented name comes out
+// garbled.
+constexpr uLong kUtf8NameFlag = 1u << 11;
+
+uLong NameFlags(const std::string& name) {
+    for (unsigned char c : name)
+        if (c >= 0x80) return kUtf8NameFlag;
+    return 0;
+}
+
+// Made on Windows NTFS (host 10), zip format 2.0. With the MS-DOS host that minizip writes by
+// default, Info-ZIP's unzip converts every name from the DOS code page, flag or not.
+constexpr uLong kVersionMadeBy = (10u << 8) | 20u;
+
 // The file's last-write time in local time, as the archive's DOS date and time hold it.
 zip_fileinfo EntryInfo(const std::string& fullPath) {
     zip_fileinfo info{};
@@ -94,20 +114,24 @@ void TraceZip::AddFile(const std::string& fullPath) {
     const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
     const zip_fileinfo info = EntryInfo(fullPath);
     const std::string name = TraceEntryName(fullPath);
-    int result =
-        zipOpenNewFileInZip3_64(zip_, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, deflate ? Z_DEFLATED : 0,
-                                Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, password_.c_str(), crc, 0);
+    errno = 0;
+    int result = zipOpenNewFileInZip4_64(
+        zip_, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, deflate ? Z_DEFLATED : 0, Z_DEFAULT_COMPRESSION, 1,
+        -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, password_.c_str(), crc, kVersionMadeBy, NameFlags(name), 0);
     if (result == ZIP_OK && !stored.empty())
         result = zipWriteInFileInZip(zip_, stored.data(), static_cast<unsigned>(stored.size()));
     const int closed = zipCloseFileInZipRaw(zip_, static_cast<uLong>(data.size()), crc);
-    if (result != ZIP_OK || closed != ZIP_OK) throw ZipError("Cannot add file to the archive", fullPath);
+    if (result != ZIP_OK || closed != ZIP_OK)
+        throw ZipErrorWithReason("Cannot add file to the archive", errno, fullPath);
 }
 
 void TraceZip::Close() {
     if (!zip_) return;
+    errno = 0;
     const int result = zipClose(zip_, nullptr);
+    const int cause = errno;
     zip_ = nullptr;
-    if (result != ZIP_OK) throw ZipError("Cannot write the archive", path_);
+    if (result != ZIP_OK) throw ZipErrorWithReason("Cannot write the archive", cause, path_);
 }
 
 std::string TraceEntryName(const std::string& fullPath) {

@@ -7,7 +7,7 @@
 #include "pcinfo/pc_system.h"
 #include "pcinfo/system_info.h"
 #include "report/report.h"
-#include "report/xlsx_exporter.h"
+#include "report/save_report.h"
 #include "support/folders.h"
 #include "support/localized.h"
 #include "support/win32_text.h"
@@ -30,15 +30,6 @@ std::vector<std::string> LabelCaptions(const Container& panel) {
     for (const auto& child : panel.Children())
         if (const auto* label = dynamic_cast<const Label*>(child.get())) captions.push_back(label->Caption());
     return captions;
-}
-
-// A folder whose path the C runtime can open whatever the user's name is: the temporary
-// folder in its short form.
-std::string ScratchFolder() {
-    const std::wstring temp = Wide(GetWinTempDirLE());
-    wchar_t shortPath[MAX_PATH];
-    const DWORD length = GetShortPathNameW(temp.c_str(), shortPath, MAX_PATH);
-    return length > 0 && length < MAX_PATH ? Utf8(std::wstring_view(shortPath, length)) : Utf8(temp);
 }
 
 }  // namespace
@@ -76,8 +67,12 @@ ReportSource TfrmSpeedTest::ReportSourceNow() {
 
 void TfrmSpeedTest::CreateXLSXReport(const std::string& FileName) {
     WriteLog("CreateXLSXReport");
-    XlsxExporter gtExcelEngine(ScratchFolder());
-    rigmeter::CreateXLSXReport(FileName, ReportSourceNow(), gtExcelEngine);
+    SaveReportWorkbook(FileName, ReportSourceNow(),
+                       [this](const std::string& scratchFolder) { return MakeReportExporter(scratchFolder); });
+}
+
+std::unique_ptr<ReportExporter> TfrmSpeedTest::MakeReportExporter(const std::string& scratchFolder) {
+    return MakeXlsxExporter(scratchFolder);
 }
 
 void TfrmSpeedTest::btnReportClick() {

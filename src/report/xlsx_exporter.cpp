@@ -2,9 +2,9 @@
 
 #include <xlsxwriter.h>
 
-#include <atomic>
+#include <cerrno>
 #include <charconv>
-#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -20,25 +20,8 @@ std::filesystem::path PathOf(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-std::string ScratchName() {
-    static std::atomic<unsigned> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    return "rigmeter-report-" + std::to_string(stamp % 1000000007) + "-" + std::to_string(++counter) + ".tmp";
-}
-
 EqvInOutError ReportError(const std::string& message, const std::string& file) {
     return EqvInOutError::CreateError(kNoSystemErrorCode, message, file, "CreateXLSXReport");
-}
-
-// Replaces `target` with `scratch`; across volumes by copying.
-void MoveIntoPlace(const std::filesystem::path& scratch, const std::filesystem::path& target) {
-    std::error_code error;
-    std::filesystem::rename(scratch, target, error);
-    if (!error) return;
-    std::filesystem::copy_file(scratch, target, std::filesystem::copy_options::overwrite_existing, error);
-    std::error_code ignored;
-    std::filesystem::remove(scratch, ignored);
-    if (error) throw std::system_error(error);
 }
 
 }  // namespace
@@ -49,18 +32,22 @@ XlsxExporter::~XlsxExporter() { Discard(); }
 
 void XlsxExporter::Discard() {
     if (!workbook_) return;
-    workbook_close(workbook_);  // frees the workbook; the scratch file goes too
+    workbook_close(workbook_);  // frees the workbook; what it wrote is unfinished
     workbook_ = nullptr;
+    sheet_ = nullptr;
     std::error_code ignored;
-    std::filesystem::remove(PathOf(scratchPath_), ignored);
+    std::filesystem::remove(PathOf(target_), ignored);
 }
 
 void XlsxExporter::BeginDoc(const std::string& fileName) {
     Discard();
     target_ = fileName;
-    scratchPath_ = (PathOf(scratchFolder_) / ScratchName()).string();
     formats_.clear();
-    workbook_ = workbook_new(scratchPath_.c_str());
+    // Without a folder of its own the library asks the C runtime for temporary files, which on
+    // Windows go to the root of the current drive: often read-only.
+    lxw_workbook_options options{};
+    options.tmpdir = scratchFolder_.data();
+    workbook_ = workbook_new_opt(fileName.c_str(), &options);
     if (!workbook_) throw ReportError("Cannot create the workbook", fileName);
     sheet_ = workbook_add_worksheet(workbook_, nullptr);
     if (!sheet_) throw ReportError("Cannot create the worksheet", fileName);
@@ -107,19 +94,17 @@ void XlsxExporter::SetColumnWidth(int column, double width) {
 
 void XlsxExporter::EndDoc() {
     if (!workbook_) return;
+    errno = 0;
     const lxw_error result = workbook_close(workbook_);
+    const int cause = errno;  // the library's own error names the step, the C runtime the reason
     workbook_ = nullptr;
     sheet_ = nullptr;
-    if (result != LXW_NO_ERROR) {
-        std::error_code ignored;
-        std::filesystem::remove(PathOf(scratchPath_), ignored);
-        throw ReportError(std::string("Cannot write the workbook: ") + lxw_strerror(result), target_);
-    }
-    try {
-        MoveIntoPlace(PathOf(scratchPath_), PathOf(target_));
-    } catch (const std::system_error& e) {
-        throw ReportError("Cannot write " + target_ + ": " + e.code().message(), target_);
-    }
+    if (result == LXW_NO_ERROR) return;
+    std::error_code ignored;
+    std::filesystem::remove(PathOf(target_), ignored);
+    std::string message = std::string("Cannot write the workbook: ") + lxw_strerror(result);
+    if (cause != 0) message += std::string(": ") + std::strerror(cause);
+    throw ReportError(message, target_);
 }
 
 }  // namespace rigmeter

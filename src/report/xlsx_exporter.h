@@ -15,8 +15,8 @@ namespace rigmeter {
 
 class XlsxExporter final : public ReportExporter {
 public:
-    // The workbook is first written under a scratch name in `scratchFolder` (a path the C runtime
-    // can open whatever the user's folder is called), then moved to the chosen file.
+    // The library keeps its own temporary files in `scratchFolder`, which must be a path that
+    // the C runtime can open (on Windows: ASCII, the short form of a folder).
     explicit XlsxExporter(std::string scratchFolder);
     ~XlsxExporter() override;
     XlsxExporter(const XlsxExporter&) = delete;
@@ -33,7 +33,6 @@ private:
     void Discard();
 
     std::string scratchFolder_;
-    std::string scratchPath_;
     std::string target_;
     lxw_workbook* workbook_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;

@@ -17,6 +17,7 @@ public:
         seen_.insert(seen_.end(), products.begin(), products.end());
         return products;
     }
+    std::optional<BuiltInFirewall> BuiltInFirewallState() override { return session_.BuiltInFirewallState(); }
     // The state of the first product of that name that the last queries returned.
     std::optional<std::uint32_t> StateOf(const std::string& name) const {
         for (const SecurityProduct& product : seen_)

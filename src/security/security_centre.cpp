@@ -1,10 +1,13 @@
 #include "security/security_centre.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
 
+#include "app/prj_const.h"
 #include "support/errors.h"
+#include "support/localized.h"
 
 namespace rigmeter {
 
@@ -22,6 +25,7 @@ constexpr std::array<SecurityCategory, 3> kCategories = {{
 }};
 
 constexpr int kAntiSpyware = 1;
+constexpr int kFirewall = 2;
 constexpr std::uint32_t kVista = 6;
 
 // Where the rows of the tab go.
@@ -52,6 +56,30 @@ std::optional<SecurityGroup> HeadingGroup(const std::string& line) {
     return std::nullopt;
 }
 
+// The variable a 32-bit process reads for what a 64-bit program means by `name`.
+std::string SixtyFourBitName(const std::string& name) {
+    const std::string upper = AsciiUpper(name);
+    if (upper == "PROGRAMFILES") return "ProgramW6432";
+    if (upper == "COMMONPROGRAMFILES") return "CommonProgramW6432";
+    return {};
+}
+
+std::optional<std::string> VariableFor64BitView(
+    const std::string& name,
+    const std::function<std::optional<std::string>(const std::string&)>& variable) {
+    if (const std::string wide = SixtyFourBitName(name); !wide.empty())
+        if (std::optional<std::string> value = variable(wide)) return value;
+    return variable(name);
+}
+
+// When the security centre lists no firewall, Windows' own firewall is asked: most PCs run only
+// that one, and the centre lists third-party firewalls only.
+void AddBuiltInFirewall(std::vector<std::string>& lines, SecurityCentreSession& session) {
+    if (lines.back() != kNoInformationFound) return;
+    if (const std::optional<BuiltInFirewall> firewall = session.BuiltInFirewallState())
+        lines.back() = BuiltInFirewallLine(*firewall);
+}
+
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
@@ -60,12 +88,50 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
+std::string ExpandReportingPath(const std::string& path,
+                                const std::function<std::optional<std::string>(const std::string&)>& variable) {
+    std::string out;
+    std::size_t position = 0;
+    while (position < path.size()) {
+        const std::size_t open = path.find('%', position);
+        const std::size_t close = open == std::string::npos ? open : path.find('%', open + 1);
+        if (close == std::string::npos) break;
+        const std::string name = path.substr(open + 1, close - open - 1);
+        const std::optional<std::string> value = name.empty() ? std::nullopt : VariableFor64BitView(name, variable);
+        out += path.substr(position, open - position);
+        if (value) {
+            out += *value;
+            position = close + 1;
+        } else {
+            out += '%';  // not a variable: the closing % may open the next one
+            position = open + 1;
+        }
+    }
+    return out + path.substr(std::min(position, path.size()));
+}
+
+std::string BuiltInFirewallLine(const BuiltInFirewall& firewall) {
+    if (firewall.enabledProfiles == 0) return LoadLocalizedText(sBuiltInFirewallOff);
+    if (firewall.enabledProfiles < firewall.currentProfiles) return LoadLocalizedText(sBuiltInFirewallPartlyOn);
+    return LoadLocalizedText(sBuiltInFirewallOn);
+}
+
 std::string SecurityCentreNamespace(std::uint32_t majorVersion) {
     return majorVersion < kVista ? "root\\SecurityCenter" : "root\\SecurityCenter2";
 }
 
-// From Windows Vista on a product counts only when its reporting program is on disk; before it
-// the centre knows no anti-spyware class, so that category stays without lines.
+namespace {
+
+bool ReportingProgramExists(const std::string& path, SecurityCentre& centre) {
+    return centre.FileExists(
+        ExpandReportingPath(path, [&](const std::string& name) { return centre.EnvironmentVariable(name); }));
+}
+
+}  // namespace
+
+// From Windows Vista on a product counts only when its reporting program is on disk (its path
+// expanded as Windows would); before it the centre knows no anti-spyware class, so that category
+// stays without lines.
 void QuerySecurityProducts(int category,
                            std::vector<std::string>& lines,
                            SecurityCentre& centre,
@@ -77,9 +143,11 @@ void QuerySecurityProducts(int category,
     const bool checkReportingProgram = major >= kVista;
     for (const SecurityProduct& product :
          session.Products(SecurityCentreNamespace(major), query, checkReportingProgram)) {
-        if (!checkReportingProgram || centre.FileExists(product.reportingPath)) lines.push_back(product.displayName);
+        if (!checkReportingProgram || ReportingProgramExists(product.reportingPath, centre))
+            lines.push_back(product.displayName);
     }
     if (lines.size() == before) lines.push_back(kNoInformationFound);
+    if (category == kFirewall && major >= kVista) AddBuiltInFirewall(lines, session);
 }
 
 // A failure in any category loses the lines of all of them: the text is set only at the end.

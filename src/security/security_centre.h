@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,12 @@ struct SecurityProduct {
     std::optional<std::uint32_t> productState = std::nullopt;  // asked with the reporting path
 };
 
+// The firewall built into Windows, for the network profiles in force now.
+struct BuiltInFirewall {
+    int currentProfiles = 0;  // how many profiles are in force
+    int enabledProfiles = 0;  // of those, how many have the firewall on
+};
+
 // Queries made while COM is initialised on this thread; destroying the session ends COM there.
 class SecurityCentreSession {
 public:
@@ -28,6 +35,9 @@ public:
     virtual std::vector<SecurityProduct> Products(const std::string& wmiNamespace,
                                                   const std::string& query,
                                                   bool withReportingPath) = 0;
+    // The built-in firewall as the firewall API reports it; none when that API is missing or
+    // does not answer.
+    virtual std::optional<BuiltInFirewall> BuiltInFirewallState() = 0;
 };
 
 // The system seam of the security products.
@@ -37,14 +47,27 @@ public:
     // A server edition of Windows 2000 or later (a domain controller does not count).
     virtual bool IsWindowsServer() = 0;
     virtual std::uint32_t MajorVersion() = 0;
-    // A file exists at exactly this path; nothing in it is expanded.
+    // A file exists at exactly this path; nothing in it is expanded. System32 means the
+    // system's own folder, also in a 32-bit process on 64-bit Windows.
     virtual bool FileExists(const std::string& path) = 0;
+    // The value of an environment variable (names in any case); none when it is not set.
+    virtual std::optional<std::string> EnvironmentVariable(const std::string& name) = 0;
     // Initialises COM for this thread (single-threaded apartment); raises Exception on failure.
     virtual std::unique_ptr<SecurityCentreSession> Open() = 0;
 };
 
 inline constexpr const char* kNoInformationFound = "No information found";
 inline constexpr const char* kWindowsServerLine = "Windows server so unable to extarct this information";
+
+// The reporting program's path with every %NAME% of a set variable replaced, as Windows expands
+// it for a 64-bit program: the security centre writes %ProgramFiles% meaning the 64-bit folder,
+// which a 32-bit process finds in ProgramW6432 (CommonProgramW6432 for %CommonProgramFiles%).
+// A name that is not set stays as written.
+std::string ExpandReportingPath(const std::string& path,
+                                const std::function<std::optional<std::string>(const std::string&)>& variable);
+
+// The row that stands for the built-in firewall.
+std::string BuiltInFirewallLine(const BuiltInFirewall& firewall);
 
 // "root\SecurityCenter" before Windows Vista, "root\SecurityCenter2" from it on.
 std::string SecurityCentreNamespace(std::uint32_t majorVersion);

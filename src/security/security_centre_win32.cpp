@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <netfw.h>
 #include <wbemidl.h>
 
 #include <cstdio>
@@ -64,6 +65,44 @@ ComPtr<IWbemServices> Connect(const std::string& wmiNamespace) {
     return services;
 }
 
+// The firewall API's answer for the profiles in force; none when the API is missing (as on
+// Windows XP) or a call fails.
+std::optional<BuiltInFirewall> AskFirewallPolicy() {
+    ComPtr<INetFwPolicy2> policy;
+    if (FAILED(CoCreateInstance(__uuidof(NetFwPolicy2), nullptr, CLSCTX_INPROC_SERVER, __uuidof(INetFwPolicy2),
+                                reinterpret_cast<void**>(policy.Put()))))
+        return std::nullopt;
+    long profiles = 0;
+    if (FAILED(policy->get_CurrentProfileTypes(&profiles))) return std::nullopt;
+    BuiltInFirewall firewall;
+    for (const NET_FW_PROFILE_TYPE2 profile :
+         {NET_FW_PROFILE2_DOMAIN, NET_FW_PROFILE2_PRIVATE, NET_FW_PROFILE2_PUBLIC}) {
+        if (!(profiles & profile)) continue;
+        VARIANT_BOOL enabled = VARIANT_FALSE;
+        if (FAILED(policy->get_FirewallEnabled(profile, &enabled))) return std::nullopt;
+        ++firewall.currentProfiles;
+        if (enabled != VARIANT_FALSE) ++firewall.enabledProfiles;
+    }
+    if (firewall.currentProfiles == 0) return std::nullopt;
+    return firewall;
+}
+
+// Lets this 32-bit process see the real System32 of a 64-bit Windows instead of SysWOW64 while
+// it lives. On a 32-bit Windows there is nothing to turn off.
+class NoFileSystemRedirection {
+public:
+    NoFileSystemRedirection() : disabled_(Wow64DisableWow64FsRedirection(&previous_) != FALSE) {}
+    ~NoFileSystemRedirection() {
+        if (disabled_) Wow64RevertWow64FsRedirection(previous_);
+    }
+    NoFileSystemRedirection(const NoFileSystemRedirection&) = delete;
+    NoFileSystemRedirection& operator=(const NoFileSystemRedirection&) = delete;
+
+private:
+    void* previous_ = nullptr;
+    bool disabled_;
+};
+
 class WindowsSecurityCentreSession final : public SecurityCentreSession {
 public:
     WindowsSecurityCentreSession() {
@@ -99,6 +138,8 @@ public:
         return products;
     }
 
+    std::optional<BuiltInFirewall> BuiltInFirewallState() override { return AskFirewallPolicy(); }
+
 private:
     ComApartment apartment_;
 };
@@ -129,8 +170,20 @@ public:
     std::uint32_t MajorVersion() override { return GetOsInfo().major; }
 
     bool FileExists(const std::string& path) override {
+        const NoFileSystemRedirection systemFolderAsItIs;
         const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+
+    std::optional<std::string> EnvironmentVariable(const std::string& name) override {
+        const std::wstring wideName = Wide(name);
+        const DWORD size = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+        if (size == 0) return std::nullopt;
+        std::wstring value(size, L'\0');
+        const DWORD length = GetEnvironmentVariableW(wideName.c_str(), value.data(), size);
+        if (length == 0 || length >= size) return std::nullopt;
+        value.resize(length);
+        return Utf8(value);
     }
 
     std::unique_ptr<SecurityCentreSession> Open() override { return std::make_unique<WindowsSecurityCentreSession>(); }

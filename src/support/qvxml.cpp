@@ -12,6 +12,7 @@
 #include <ostream>
 #include <random>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace rigmeter {
@@ -187,6 +188,21 @@ private:
     std::int64_t blockLength_ = 0;
 };
 
+// Names what the reader is inside of for the lifetime of one routine, so that the end of the
+// input there is reported as a truncated document.
+class OpenPart {
+public:
+    OpenPart(std::string& open, std::string what) : open_(open), saved_(std::exchange(open, std::move(what))) {}
+    ~OpenPart() { open_ = std::move(saved_); }
+    OpenPart(const OpenPart&) = delete;
+    OpenPart& operator=(const OpenPart&) = delete;
+    void Rename(std::string what) { open_ = std::move(what); }
+
+private:
+    std::string& open_;
+    std::string saved_;
+};
+
 // Counts nesting levels for the lifetime of one recursive call.
 class DepthGuard {
 public:
@@ -215,7 +231,8 @@ class DocumentReader {
 public:
     DocumentReader(BlockReader& source, TQvXMLNode& root) : source_(source), root_(root), pos_(source.Start()) {}
 
-    // Reads top-level items until the end of the input, which ends the reading successfully.
+    // Reads top-level items until the end of the input. The end of the input between items ends
+    // the reading successfully; inside an item it is a syntax error (NextRaw).
     void Read() {
         try {
             for (;;) {
@@ -228,7 +245,12 @@ public:
 
 private:
     void NextRaw() {
-        ch_ = source_.ByteAt(pos_);
+        try {
+            ch_ = source_.ByteAt(pos_);
+        } catch (const TXML_EOF_Exception&) {
+            if (!open_.empty()) NotWellFormed("end of file inside " + open_);
+            throw;
+        }
         ++pos_;
     }
 
@@ -260,14 +282,17 @@ private:
             }
         }
         if (ch_ != '<') NotWellFormed("'<' expected but '" + CharText(ch_) + "' found");
+        OpenPart part(open_, "a tag");
         NextNormalized();
         if (ch_ == '?') {
+            part.Rename("a processing instruction");
             ReadProcessingInstruction(parent);
             NextNormalized();
             if (ch_ != '>') NotWellFormed("ProcInst: '>' expected but '" + CharText(ch_) + "' found");
         } else if (ch_ == '!') {
             NextNormalized();
             if (ch_ == '-') {
+                part.Rename("a comment");
                 ReadComment(parent);
             } else {
                 ReadCDataOrDocType(parent);
@@ -295,6 +320,7 @@ private:
     void ReadElement(TQvXMLNode& parent) {
         DepthGuard guard(depth_, kMaxXMLElementDepth, kTooDeepToRead.c_str());
         TQvXMLNode* element = parent.AddChild(xmlndElement, ReadName());
+        OpenPart part(open_, "element " + element->NodeName());
         if (ch_ != '>' && ch_ != '/') ReadAttributes(*element);
         ReadContent(*element);
     }
@@ -305,9 +331,12 @@ private:
             const std::string name = ReadName();
             if (ch_ != '=') NotWellFormed("Attribute " + name + " not followed by '='");
             TQvXMLNode* attribute = element.AddChild(xmlndAttribute, name);
-            SkipBlanks();
             std::string token;
-            for (NextNormalized(); ch_ != '"'; NextNormalized()) token.push_back(static_cast<char>(ch_));
+            {
+                OpenPart part(open_, "the value of attribute " + name);
+                SkipBlanks();
+                for (NextNormalized(); ch_ != '"'; NextNormalized()) token.push_back(static_cast<char>(ch_));
+            }
             lastRead_ = DecodeEntities(token);
             attribute->AddChild(xmlndAttributeData, lastRead_);
             SkipBlanks();
@@ -388,8 +417,10 @@ private:
             keyword.push_back(static_cast<char>(ch_));
         }
         if (keyword == "[CDATA[") {
+            OpenPart part(open_, "a CDATA section");
             ReadCData(parent);
         } else if (keyword == "DOCTYPE") {
+            OpenPart part(open_, "a DOCTYPE declaration");
             ReadDocType(parent);
         } else {
             NotWellFormed("Is not CData nor Doctype");
@@ -424,8 +455,11 @@ private:
     std::int64_t pos_;
     unsigned char ch_ = ' ';
     std::string lastRead_;  // the most recent name or attribute value, for one message
+    std::string open_;      // what the reader is inside of; empty between top-level items
     int depth_ = 0;
 };
+
+bool HasContent(const TQvXMLNode& root) { return root.FirstChild() != nullptr; }
 
 // The number of bytes to read: aLength, but never beyond the end of the stream.
 std::int64_t StreamLength(std::istream& stream, std::int64_t aLength) {
@@ -862,8 +896,10 @@ void TQvXMLBrowser::XMLLoadFromStream(std::istream& TextToBrowse, std::int64_t a
     XMLLoadFromNativeStream(TextToBrowse, aLength);
 }
 
-// A plain reading first; when it finds a syntax error, a scrambled one. A failure of both
-// reports the plain reading's message, which is the useful one for a plain file.
+// A plain reading first; when it finds a syntax error, a scrambled one. The scrambled reading
+// counts only when it gives a whole document with at least one node: bytes that are no
+// scrambled file often decode to blanks alone. A failure of both reports the plain reading's message, which is
+// the useful one for a plain file.
 void TQvXMLBrowser::XMLLoadFromNativeStream(std::istream& TextToBrowse, std::int64_t aLength) {
     const std::int64_t length = StreamLength(TextToBrowse, aLength);
     FEncrypted = false;
@@ -877,7 +913,11 @@ void TQvXMLBrowser::XMLLoadFromNativeStream(std::istream& TextToBrowse, std::int
     if (FEncrypted) {
         try {
             ReadAttempt(TextToBrowse, length);
+            if (!HasContent(*FEntryNode)) throw TXML_NotWellFormed_Exception("nothing read");
         } catch (const TXML_NotWellFormed_Exception&) {
+            FEncrypted = false;
+            throw TXML_Unspecified_Exception(plainMessage);
+        } catch (const TXML_Unspecified_Exception&) {
             FEncrypted = false;
             throw TXML_Unspecified_Exception(plainMessage);
         } catch (...) {

@@ -34,4 +34,17 @@ std::string ToAnsi(std::string_view utf8) { return FromWide(CP_ACP, Wide(utf8));
 
 std::string FromAnsi(std::string_view ansi) { return Utf8(ToWide(CP_ACP, ansi)); }
 
+std::string SystemErrorText(unsigned long code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text(buffer ? buffer : L"", buffer ? length : 0);
+    LocalFree(buffer);
+    while (!text.empty() &&
+           (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' || text.back() == L'.'))
+        text.pop_back();
+    return text.empty() ? "Windows error " + std::to_string(code) : Utf8(text);
+}
+
 }  // namespace rigmeter

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "app/date_time.h"
 #include "app/main_form.h"
 #include "errors/error_dialog.h"
+#include "errors/save_trace.h"
 #include "support/win32_text.h"
 #include "win32_test_support.h"
 
@@ -152,6 +156,77 @@ TEST_F(MainForm, MissingSettingsFileIsLoggedAndShownInTheErrorDialog) {
     EXPECT_EQ(frmErrorDialog->sTraceFileName, "Rigmeter");
     EXPECT_TRUE(IsWindowVisible(form->Handle())) << "the window is shown after the failure";
     EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+// The shipped settings file beside this test program under its name (as the program finds its
+// own), removed again when the test ends.
+class SettingsBesideTheProgram {
+public:
+    explicit SettingsBesideTheProgram(const std::string& content) : path_(ProgramFolder() + L"app_win32_test.pvs") {
+        std::ofstream(std::filesystem::path(path_), std::ios::binary) << content;
+    }
+    ~SettingsBesideTheProgram() { DeleteFileW(path_.c_str()); }
+    SettingsBesideTheProgram(const SettingsBesideTheProgram&) = delete;
+    SettingsBesideTheProgram& operator=(const SettingsBesideTheProgram&) = delete;
+
+    static std::string Shipped() {
+        std::ifstream file(std::filesystem::path(ProgramFolder() + L"rigmeter.pvs"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+private:
+    static std::wstring ProgramFolder() {
+        wchar_t path[MAX_PATH];
+        const std::wstring program(path, GetModuleFileNameW(nullptr, path, MAX_PATH));
+        return program.substr(0, program.find_last_of(L'\\') + 1);
+    }
+    std::wstring path_;
+};
+
+// A scrambled file: a key of 32 bytes, then each byte combined with the key byte of its position.
+std::string Scrambled(const std::string& document) {
+    std::string file;
+    for (int i = 0; i < 32; ++i) file.push_back(static_cast<char>(0x5A + i));
+    for (std::size_t i = 0; i < document.size(); ++i) file.push_back(static_cast<char>(document[i] ^ file[i % 32]));
+    return file;
+}
+
+TEST_F(MainForm, ASettingsFileCutShortFailsTheStartUpWithTheReadersMessage) {
+    const std::string shipped = SettingsBesideTheProgram::Shipped();
+    ASSERT_GT(shipped.size(), 1000u);
+    for (const bool scrambled : {false, true}) {
+        for (const int tenth : {3, 9}) {
+            const std::string cut = shipped.substr(0, shipped.size() * tenth / 10);
+            const SettingsBesideTheProgram settings(scrambled ? Scrambled(cut) : cut);
+            errorTexts.clear();
+            form = std::make_unique<RecordingForm>(ui, logSystem);
+            form->ShowMainWindow();
+            ASSERT_EQ(errorTexts.size(), 1u) << tenth << "/10";
+            EXPECT_EQ(errorTexts[0].rfind("Could not load data. Error message is : : XML not well formed:\r", 0), 0u)
+                << errorTexts[0];
+            if (!scrambled) {
+                EXPECT_NE(errorTexts[0].find("end of file inside "), std::string::npos) << errorTexts[0];
+            }
+        }
+    }
+}
+
+// The whole file, plain or scrambled, starts without an error, and its support address is the
+// one "Save trace" names.
+TEST_F(MainForm, AWholeSettingsFileStartsAndGivesTheSupportAddress) {
+    std::string shipped = SettingsBesideTheProgram::Shipped();
+    const std::string builtIn = "tintarel-support@example.com";
+    shipped.replace(shipped.find(builtIn), builtIn.size(), "help@maker.test");
+    for (const bool scrambled : {false, true}) {
+        const SettingsBesideTheProgram settings(scrambled ? Scrambled(shipped) : shipped);
+        SetSupportMailAddress("");
+        errorTexts.clear();
+        form = std::make_unique<RecordingForm>(ui, logSystem);
+        form->ShowMainWindow();
+        EXPECT_TRUE(errorTexts.empty()) << errorTexts[0];
+        EXPECT_EQ(SupportMailAddress(), "help@maker.test");
+    }
+    SetSupportMailAddress("");
 }
 
 TEST_F(MainForm, HasItsDesignedWindowHeaderTabsAndButtons) {

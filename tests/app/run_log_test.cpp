@@ -70,50 +70,98 @@ TEST(RunLog, SecondRunOfTheSameDayAppends) {
                      "------------------Started----------------------", "2024/01/15 09:05:07  next"}));
 }
 
-struct StaleCase {
+// Whatever the day's file holds stays: its name already says which day it is, and its first
+// line may carry another date (older versions wrote the UTC date there) or none.
+struct KeptCase {
     const char* name;
     Lines existing;
 };
 
-class RunLogStaleFirstLine : public ::testing::TestWithParam<StaleCase> {};
+class RunLogExistingFile : public ::testing::TestWithParam<KeptCase> {};
 
-TEST_P(RunLogStaleFirstLine, StartsTheFileAfresh) {
+TEST_P(RunLogExistingFile, IsAppendedTo) {
     FakeLogSystem system;
     system.files[kPath] = GetParam().existing;
     RunLog log(system);
     std::string path = kPath;
     log.StartLog(path);
     log.WriteLog(path, "FormShow");
-    EXPECT_EQ(system.files[kPath], (Lines{"Rigmeter : 20240115", "------------------Started----------------------",
-                                          "2024/01/15 09:05:07  FormShow"}));
+    Lines expected = GetParam().existing;
+    expected.insert(expected.end(), {"Rigmeter : 20240115", "------------------Started----------------------",
+                                     "2024/01/15 09:05:07  FormShow"});
+    EXPECT_EQ(system.files[kPath], expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstLines,
-                         RunLogStaleFirstLine,
-                         ::testing::Values(StaleCase{"OtherDate", {"Rigmeter : 20240114", "old"}},
-                                           StaleCase{"EmptyFile", {}},
-                                           StaleCase{"EmptyFirstLine", {"", "old"}},
-                                           StaleCase{"NoColon", {"Rigmeter 20240115", "old"}},
-                                           StaleCase{"CaseMatters", {"Rigmeter : 2024011x", "old"}}),
-                         [](const ::testing::TestParamInfo<StaleCase>& info) { return std::string(info.param.name); });
+                         RunLogExistingFile,
+                         ::testing::Values(KeptCase{"UtcDateOfAnOlderVersion", {"Rigmeter : 20240114", "old"}},
+                                           KeptCase{"EmptyFile", {}},
+                                           KeptCase{"EmptyFirstLine", {"", "old"}},
+                                           KeptCase{"NoColon", {"Rigmeter 20240115", "old"}}),
+                         [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
 
-TEST(RunLog, StampIsTakenBetweenFirstAndSecondColonAndTrimmed) {
+// A morning run and an evening run of one local day, in zones both sides of UTC, around the
+// change of the UTC date: the evening run keeps the morning's lines, and both headers carry the
+// local date of the file's name.
+struct ZoneCase {
+    const char* name;
+    TimeZoneRules zone;
+    CivilDateTime morning, evening;
+    const char* stamp;
+};
+
+class RunLogTwoRunsOfADay : public ::testing::TestWithParam<ZoneCase> {};
+
+TEST_P(RunLogTwoRunsOfADay, KeepTheFirstRunsLines) {
+    const ZoneCase& c = GetParam();
+    ASSERT_NE(FormatCompactDate(LocalToUtc(EncodeDateTime(c.morning), c.zone, true)),
+              FormatCompactDate(LocalToUtc(EncodeDateTime(c.evening), c.zone, true)))
+        << "the UTC date changes between the two runs";
     FakeLogSystem system;
-    system.files[kPath] = {"Rigmeter :  20240115 : extra", "old"};
-    RunLog log(system);
+    system.zone = c.zone;
     std::string path = kPath;
-    log.StartLog(path);
-    EXPECT_EQ(log.Lines().front(), "Rigmeter :  20240115 : extra");
-    EXPECT_EQ(log.Lines().size(), 4u);
+    system.now = EncodeDateTime(c.morning);
+    RunLog first(system);
+    first.StartLog(path);
+    first.WriteLog(path, "morning");
+    system.now = EncodeDateTime(c.evening);
+    RunLog second(system);
+    second.StartLog(path);
+    second.WriteLog(path, "evening");
+    const Lines& file = system.files[kPath];
+    ASSERT_EQ(file.size(), 6u);
+    EXPECT_EQ(file[0], std::string("Rigmeter : ") + c.stamp);
+    EXPECT_NE(file[2].find("  morning"), std::string::npos);
+    EXPECT_EQ(file[3], std::string("Rigmeter : ") + c.stamp);
+    EXPECT_NE(file[5].find("  evening"), std::string::npos);
 }
 
-TEST(RunLog, HeaderCarriesTheUtcDate) {
+const TimeZoneRules kNewYork{300, 0, -60, {0, 11, 0, 1, 2, 0, 0}, {0, 3, 0, 2, 2, 0, 0}};
+const TimeZoneRules kTokyo{-540, 0, 0, {}, {}};
+const TimeZoneRules kKolkata{-330, 0, 0, {}, {}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones,
+    RunLogTwoRunsOfADay,
+    ::testing::Values(
+        ZoneCase{"NewYorkWinterAfter19", kNewYork, {2024, 1, 15, 9, 0, 0, 0}, {2024, 1, 15, 19, 30, 0, 0}, "20240115"},
+        ZoneCase{"NewYorkSummerAfter20", kNewYork, {2024, 7, 15, 9, 0, 0, 0}, {2024, 7, 15, 20, 15, 0, 0}, "20240715"},
+        ZoneCase{"TokyoJustAfterMidnight", kTokyo, {2024, 1, 15, 0, 10, 0, 0}, {2024, 1, 15, 11, 0, 0, 0}, "20240115"},
+        ZoneCase{"KolkataAtNewYear", kKolkata, {2024, 1, 1, 0, 5, 0, 0}, {2024, 1, 1, 6, 0, 0, 0}, "20240101"},
+        ZoneCase{"BerlinJustAfterMidnight",
+                 kBerlin,
+                 {2024, 1, 15, 0, 30, 0, 0},
+                 {2024, 1, 15, 23, 0, 0, 0},
+                 "20240115"}),
+    [](const ::testing::TestParamInfo<ZoneCase>& info) { return std::string(info.param.name); });
+
+TEST(RunLog, HeaderCarriesTheLocalDateOfTheFilesName) {
     FakeLogSystem system;
     system.now = EncodeDateTime({2024, 1, 1, 0, 30, 0, 0});  // 31 December 23:30 in UTC
     RunLog log(system);
     std::string path = kPath;
     log.StartLog(path);
-    EXPECT_EQ(log.Lines().front(), "Rigmeter : 20231231");
+    EXPECT_EQ(log.Lines().front(), "Rigmeter : 20240101");
 }
 
 TEST(RunLog, UnreadableFileSwitchesFileWritingOff) {

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Checks a package that the Windows build wrote (DIR/checked.qvz, with the logs it holds in
 # DIR/logs and their entry-name prefix in DIR/entry-prefix.txt) with the zip tools support staff use:
-# unzip and 7-Zip must list it, refuse a wrong password, and extract every log unchanged.
+# unzip, 7-Zip and Python's zipfile must list it, refuse a wrong password (unzip, 7-Zip), and
+# extract every log unchanged under its name.
 set -euo pipefail
+# Entry names may hold any character: the tools show them in the locale's encoding.
+export LC_ALL=C.UTF-8
 dir=$1
 package=$dir/checked.qvz
 password='Qu4ilM0ssyHarb0rW@kesB3foreDawn'
@@ -19,4 +22,13 @@ for log in "$dir"/logs/*; do
     cmp <(unzip -p -P "$password" "$package" "$name") "$log"
     cmp "$out/7z/$name" "$log"
 done
-echo "package sound: $(ls "$dir"/logs | wc -l) logs extracted unchanged by unzip and 7-Zip"
+python3 - "$package" "$password" "$prefix" "$dir/logs" <<'PY'
+import os, sys, zipfile
+package, password, prefix, logs = sys.argv[1:]
+with zipfile.ZipFile(package) as archive:
+    for log in sorted(os.listdir(logs)):
+        with open(os.path.join(logs, log), "rb") as original:
+            if archive.read(prefix + log, pwd=password.encode()) != original.read():
+                sys.exit(f"python: {prefix + log} differs")
+PY
+echo "package sound: $(ls "$dir"/logs | wc -l) logs extracted unchanged by unzip, 7-Zip and Python"

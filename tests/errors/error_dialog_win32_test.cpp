@@ -120,5 +120,52 @@ TEST_F(ErrorDialog, ACancelledSaveTraceDoesNotCloseAndTheCloseCommandIsIgnored) 
     EXPECT_FALSE(frmErrorDialog->IsModalRunning());
 }
 
+// A key pressed where the focus is, handled as the dialog's modal loop handles it.
+void PressKey(TfrmErrorDialog& dialog, WPARAM key) {
+    MSG message{GetFocus(), WM_KEYDOWN, key, 0, 0, {}};
+    if (IsDialogMessageW(dialog.Handle(), &message)) return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+bool StillOpen(TfrmErrorDialog& dialog) { return IsWindowVisible(dialog.Handle()) && dialog.IsModalRunning(); }
+
+// A save-file dialog that the user cancels; like the system's, it leaves no control focused.
+class CancelledSaveDialog : public testing::FakeUserInterface {
+public:
+    std::optional<std::string> AskSaveFileName(const SaveFileRequest& request) override {
+        SetFocus(nullptr);
+        return FakeUserInterface::AskSaveFileName(request);
+    }
+};
+
+TEST_F(ErrorDialog, EnterPressesTheFocusedButtonAndEscapeIsIgnored) {
+    CancelledSaveDialog cancelling;
+    SetErrorDialogUserInterface(&cancelling);
+    struct Step {
+        bool open;
+        HWND focus;
+    };
+    std::vector<Step> steps;
+    Watch([&](TfrmErrorDialog& dialog) {
+        PressKey(dialog, VK_ESCAPE);
+        steps.push_back({StillOpen(dialog), GetFocus()});
+        PressKey(dialog, VK_RETURN);  // on "Save trace": the save dialog, cancelled
+        steps.push_back({StillOpen(dialog), GetFocus()});
+        PressKey(dialog, VK_TAB);
+        PressKey(dialog, VK_RETURN);  // on "OK"
+        steps.push_back({StillOpen(dialog), GetFocus()});
+    });
+    ShowErrorDialog("message", "Rigmeter");
+    SetErrorDialogUserInterface(nullptr);
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_TRUE(steps[0].open) << "Escape closes nothing";
+    EXPECT_EQ(steps[0].focus, frmErrorDialog->btnSaveTrace->Handle());
+    EXPECT_EQ(cancelling.saveRequests.size(), 1u) << "Enter pressed Save trace";
+    EXPECT_TRUE(steps[1].open) << "a cancelled save keeps the dialog";
+    EXPECT_EQ(steps[1].focus, frmErrorDialog->btnSaveTrace->Handle()) << "the focus is back on Save trace";
+    EXPECT_FALSE(steps[2].open) << "Enter on OK closes the dialog";
+}
+
 }  // namespace
 }  // namespace rigmeter

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "errors/error_dialog.h"
+#include "errors/save_trace.h"
 #include "errors/trace_zip.h"
 #include "support/folders.h"
 #include "win32_test_support.h"
@@ -85,6 +86,17 @@ TEST_F(SaveTrace, WritesThePackageUnderTheProposedNameInTheChosenFolder) {
     const std::string log = traceName_ + "20261212.log";
     fs::copy_file(temp_ / log, kept / "logs" / log);
     std::ofstream(kept / "entry-prefix.txt") << TraceEntryName(temp_.string());
+}
+
+// The address in force (from the settings file at start-up) is the one named.
+TEST_F(SaveTrace, NamesTheSupportAddressInForce) {
+    SetSupportMailAddress("help@maker.test");
+    ui_.saveAnswer = (out_ / "mytrace.qvz").string();
+    PressSaveTrace();
+    SetSupportMailAddress("");
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text, "For further assistance you can send this trace file to help@maker.test");
+    EXPECT_EQ(SupportMailAddress(), "tintarel-support@example.com") << "unset, the string table's";
 }
 
 TEST_F(SaveTrace, CancellingWritesNothingAndKeepsTheDialogOpen) {

@@ -6,6 +6,8 @@
 #include <unzip.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -45,6 +47,8 @@ std::vector<PackageEntry> ReadPackage(const fs::path& path) {
         unz_file_info64 info;
         unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
         EXPECT_TRUE(info.flag & 1) << name << " is encrypted";
+        const bool ascii = std::all_of(name, name + std::strlen(name), [](char c) { return c >= 0; });
+        EXPECT_EQ((info.flag & 0x800) != 0, !ascii) << name << ": the UTF-8 flag marks non-ASCII names";
         entries.push_back({name, static_cast<std::uint32_t>(info.crc), info.uncompressed_size});
     }
     unzClose(zip);
@@ -76,9 +80,10 @@ protected:
         return path;
     }
 
-    std::vector<std::string> Collected() {
+    std::vector<std::string> Collected() { return CollectedFrom(logs_); }
+    static std::vector<std::string> CollectedFrom(const fs::path& folder) {
         std::vector<std::string> files;
-        CollectTraceFiles(files, logs_.string(), "Rigmeter*.*");
+        CollectTraceFiles(files, Utf8(folder.wstring()), "Rigmeter*.*");
         return files;
     }
 
@@ -150,17 +155,34 @@ TEST_F(TracePackageTest, ALockedOldPackageStopsBeforeAnythingIsWritten) {
     EXPECT_EQ(Content(target), "old");
 }
 
-TEST_F(TracePackageTest, AnUnreadableLogStillLeavesThePackageWithTheEntriesBeforeIt) {
+// A package that cannot be completed is deleted, and the error says why in the system's words.
+TEST_F(TracePackageTest, AnUnreadableLogLeavesNoPackage) {
     const fs::path first = WriteLog("Rigmeter1.log", "first");
     const fs::path locked = WriteLog("Rigmeter2.log", "locked");
     HANDLE held = CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const fs::path target = root_ / "out" / "PC_2612121602.qvz";
-    EXPECT_THROW(BuildTracePackage(target.string(), {first.string(), locked.string()}), EqvInOutError);
+    try {
+        BuildTracePackage(target.string(), {first.string(), locked.string()});
+        ADD_FAILURE() << "no error";
+    } catch (const EqvInOutError& e) {
+        EXPECT_EQ(e.Message(), std::string("Cannot read file: ") + std::strerror(EACCES));
+        EXPECT_EQ(e.sData, locked.string());
+    }
     CloseHandle(held);
-    const auto entries = ReadPackage(target);
-    ASSERT_EQ(entries.size(), 1u);
-    ExpectHolds(entries[0], "first");
+    EXPECT_TRUE(fs::is_empty(root_ / "out")) << "neither the package nor its .zip is left";
+}
+
+TEST_F(TracePackageTest, AnUnwritableFolderLeavesNoPackage) {
+    WriteLog("Rigmeter1.log", "kept");
+    const fs::path target = root_ / "out" / "no such folder" / "PC_2612121604.qvz";
+    try {
+        BuildTracePackage(target.string(), Collected());
+        ADD_FAILURE() << "no error";
+    } catch (const EqvInOutError& e) {
+        EXPECT_EQ(e.Message(), std::string("Cannot create the archive: ") + std::strerror(ENOENT));
+    }
+    EXPECT_TRUE(fs::is_empty(root_ / "out"));
 }
 
 TEST_F(TracePackageTest, AFailedFinalRenameKeepsTheZipAndIsNoError) {
@@ -174,14 +196,22 @@ TEST_F(TracePackageTest, AFailedFinalRenameKeepsTheZipAndIsNoError) {
 }
 
 // Leaves a package and its logs for the check with unzip and 7-Zip that runs after this test.
+// The logs lie in a temporary folder under a user whose name the DOS code page lacks; the check
+// reads the names back with each tool.
 TEST_F(TracePackageTest, WritesAPackageForTheZipToolsToCheck) {
     WriteLog("Rigmeter20261211.log", "15:07:24 FormShow\r\n");
     std::string big;
     for (int i = 0; i < 3000; ++i) big += "   Error : Cannot delete file (32) " + std::to_string(i) + "\r\n";
     WriteLog("Rigmeter20261212.log", big);
-    BuildTracePackage((root_ / "checked.qvz").string(), Collected());
-    std::ofstream(root_ / "entry-prefix.txt") << TraceEntryName(logs_.string() + "\\");
-    ASSERT_TRUE(fs::exists(root_ / "checked.qvz"));
+    const fs::path temp = root_ / L"J\u00f6rg \u0436\u4e2d" / "Temp";
+    fs::create_directories(temp);
+    for (const auto& log : fs::directory_iterator(logs_)) fs::copy_file(log.path(), temp / log.path().filename());
+    BuildTracePackage((root_ / "checked.qvz").string(), CollectedFrom(temp));
+    std::ofstream(root_ / "entry-prefix.txt") << TraceEntryName(Utf8(temp.wstring()) + "\\");
+    const auto entries = ReadPackage(root_ / "checked.qvz");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_NE(entries[0].name.find("J\xC3\xB6rg \xD0\xB6\xE4\xB8\xAD/Temp/Rigmeter2026121"), std::string::npos)
+        << entries[0].name;
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #ifndef _WIN32
 #include <unistd.h>
 #endif
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -135,6 +137,22 @@ TEST_F(TracePackageTest, NothingIsExtractedWithoutThePassword) {
         EXPECT_FALSE(fs::exists(out / EntryName(name)) && fs::file_size(out / EntryName(name), error) == content.size())
             << name;
     }
+}
+
+// A drive that fills up: the error carries the system's reason.
+TEST(TraceZip, AFullDriveIsReportedAsSuch) {
+    ASSERT_TRUE(fs::exists("/dev/full"));
+    const fs::path log = fs::temp_directory_path() / ("Rigmeter-full-" + std::to_string(::getpid()) + ".log");
+    std::ofstream(log, std::ios::binary) << std::string(100000, 'x');
+    try {
+        TraceZip zip("/dev/full", kPassword);
+        zip.AddFile(log.string());
+        zip.Close();
+        ADD_FAILURE() << "no error";
+    } catch (const EqvInOutError& e) {
+        EXPECT_NE(e.Message().find(std::strerror(ENOSPC)), std::string::npos) << e.Message();
+    }
+    fs::remove(log);
 }
 
 #endif

@@ -23,14 +23,30 @@ public:
             if (centre_.failing.count(query)) throw Exception("Invalid class");
             return centre_.products[query];
         }
+        std::optional<BuiltInFirewall> BuiltInFirewallState() override {
+            ++centre_.firewallAsked;
+            return centre_.builtInFirewall;
+        }
 
     private:
         FakeSecurityCentre& centre_;
     };
 
+    static std::string Upper(std::string text) {
+        for (char& c : text)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return text;
+    }
+
     bool IsWindowsServer() override { return server; }
     std::uint32_t MajorVersion() override { return major; }
     bool FileExists(const std::string& path) override { return files.count(path) > 0; }
+    // Names in any case, as Windows matches them.
+    std::optional<std::string> EnvironmentVariable(const std::string& name) override {
+        for (const auto& [key, value] : environment)
+            if (Upper(key) == Upper(name)) return value;
+        return std::nullopt;
+    }
     std::unique_ptr<SecurityCentreSession> Open() override {
         ++opened;
         if (comFails) throw Exception("Could not initialise COM");
@@ -43,6 +59,9 @@ public:
     std::set<std::string> files;
     std::map<std::string, std::vector<SecurityProduct>> products;
     std::set<std::string> failing;
+    std::map<std::string, std::string> environment;
+    std::optional<BuiltInFirewall> builtInFirewall;  // none: the firewall API does not answer
+    int firewallAsked = 0;
     std::vector<std::string> queries;
     int opened = 0;
     int closed = 0;

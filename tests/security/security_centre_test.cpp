@@ -101,6 +101,114 @@ TEST(GetSecurityProductsText, OnAServerLogsWhyAndAsksNothing) {
     EXPECT_EQ(centre.opened, 0);
 }
 
+// The reporting paths that Windows 10 and 11 give, seen from this 32-bit program: the built-in
+// anti-virus writes %ProgramFiles%, which means the 64-bit folder; third-party products write
+// plain paths or other variables; a product whose program is gone stays unlisted.
+struct ReportingPathCase {
+    const char* name;
+    std::string reportingPath;
+    bool sixtyFourBitWindows;
+    std::string shown;
+};
+
+void PrintTo(const ReportingPathCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportingPathTable : public ::testing::TestWithParam<ReportingPathCase> {};
+
+TEST_P(ReportingPathTable, ListsTheProductWhenItsProgramIsThere) {
+    const ReportingPathCase& c = GetParam();
+    FakeSecurityCentre centre;
+    if (c.sixtyFourBitWindows) {
+        centre.environment = {{"ProgramFiles", "C:\\Program Files (x86)"},
+                              {"ProgramFiles(x86)", "C:\\Program Files (x86)"},
+                              {"ProgramW6432", "C:\\Program Files"},
+                              {"CommonProgramFiles", "C:\\Program Files (x86)\\Common Files"},
+                              {"CommonProgramW6432", "C:\\Program Files\\Common Files"},
+                              {"SystemRoot", "C:\\WINDOWS"}};
+        centre.files = {"C:\\Program Files\\Windows Defender\\MsMpeng.exe",
+                        "C:\\Program Files (x86)\\Guardwell\\gw.exe", "C:\\Program Files\\Common Files\\Shield\\s.exe",
+                        "C:\\WINDOWS\\System32\\shield.exe"};
+    } else {
+        centre.environment = {{"ProgramFiles", "C:\\Program Files"}, {"SystemRoot", "C:\\WINDOWS"}};
+        centre.files = {"C:\\Program Files\\Windows Defender\\MsMpeng.exe"};
+    }
+    centre.products[kAntiVirus] = {{"Product", c.reportingPath}};
+    EXPECT_EQ(Text(centre), "AntiVirus\r\n" + c.shown + "\r\nAntiSpyware\r\nNo information found\r\n" +
+                                "Firewall\r\nNo information found\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows10And11,
+    ReportingPathTable,
+    ::testing::Values(
+        ReportingPathCase{"BuiltInAntiVirus", "%ProgramFiles%\\Windows Defender\\MsMpeng.exe", true, "Product"},
+        ReportingPathCase{"BuiltInAntiVirusOn32BitWindows", "%ProgramFiles%\\Windows Defender\\MsMpeng.exe", false,
+                          "Product"},
+        ReportingPathCase{"ThirdPartyPlainPath", "C:\\Program Files (x86)\\Guardwell\\gw.exe", true, "Product"},
+        ReportingPathCase{"ThirdParty32BitFolder", "%ProgramFiles(x86)%\\Guardwell\\gw.exe", true, "Product"},
+        ReportingPathCase{"CommonFiles", "%CommonProgramFiles%\\Shield\\s.exe", true, "Product"},
+        ReportingPathCase{"NameInOtherCase", "%systemroot%\\System32\\shield.exe", true, "Product"},
+        ReportingPathCase{"ProgramReallyMissing", "%ProgramFiles%\\Gone\\gone.exe", true, "No information found"},
+        ReportingPathCase{"UnknownVariable", "%NoSuchFolder%\\Guardwell\\gw.exe", true, "No information found"}),
+    [](const ::testing::TestParamInfo<ReportingPathCase>& info) { return std::string(info.param.name); });
+
+TEST(ExpandReportingPath, LeavesWhatIsNoSetVariableAsWritten) {
+    const auto variable = [](const std::string& name) -> std::optional<std::string> {
+        if (name == "A") return "x";
+        return std::nullopt;
+    };
+    EXPECT_EQ(ExpandReportingPath("%A%\\%A%", variable), "x\\x");
+    EXPECT_EQ(ExpandReportingPath("50%\\%A%", variable), "50%\\x") << "an unset name gives its % back";
+    EXPECT_EQ(ExpandReportingPath("%%A%", variable), "%x");
+    EXPECT_EQ(ExpandReportingPath("%A", variable), "%A");
+    EXPECT_EQ(ExpandReportingPath("", variable), "");
+}
+
+// The security centre lists third-party firewalls only; without one, the firewall API says
+// whether Windows' own firewall is on for the profiles in force.
+struct FirewallCase {
+    const char* name;
+    std::optional<BuiltInFirewall> builtIn;
+    std::string shown;
+};
+
+void PrintTo(const FirewallCase& c, std::ostream* os) { *os << c.name; }
+
+class BuiltInFirewallTable : public ::testing::TestWithParam<FirewallCase> {};
+
+TEST_P(BuiltInFirewallTable, StandsInWhenTheCentreListsNoFirewall) {
+    FakeSecurityCentre centre;
+    centre.builtInFirewall = GetParam().builtIn;
+    EXPECT_EQ(Text(centre), "AntiVirus\r\nNo information found\r\nAntiSpyware\r\nNo information found\r\nFirewall\r\n" +
+                                GetParam().shown + "\r\n");
+    EXPECT_EQ(centre.firewallAsked, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States,
+    BuiltInFirewallTable,
+    ::testing::Values(FirewallCase{"OnForTheOneProfile", BuiltInFirewall{1, 1}, "Windows Firewall: on"},
+                      FirewallCase{"OnForBothProfiles", BuiltInFirewall{2, 2}, "Windows Firewall: on"},
+                      FirewallCase{"Off", BuiltInFirewall{2, 0}, "Windows Firewall: off"},
+                      FirewallCase{"PartlyOn", BuiltInFirewall{3, 1},
+                                   "Windows Firewall: on for some of the current network profiles"},
+                      FirewallCase{"NoFirewallApi", std::nullopt, "No information found"}),
+    [](const ::testing::TestParamInfo<FirewallCase>& info) { return std::string(info.param.name); });
+
+TEST(BuiltInFirewall, IsNotAskedWhenTheCentreListsAFirewallOrOnWindowsXp) {
+    FakeSecurityCentre centre;
+    centre.builtInFirewall = BuiltInFirewall{1, 1};
+    centre.files = {"C:\\Wall\\wall.exe"};
+    centre.products[kFirewall] = {{"Wall", "C:\\Wall\\wall.exe"}};
+    EXPECT_EQ(Text(centre).substr(Text(centre).find("Firewall")), "Firewall\r\nWall\r\n");
+    EXPECT_EQ(centre.firewallAsked, 0);
+    FakeSecurityCentre xp;
+    xp.major = 5;
+    xp.builtInFirewall = BuiltInFirewall{1, 1};
+    EXPECT_EQ(Text(xp), "AntiVirus\r\nNo information found\r\nAntiSpyware\r\nFirewall\r\nNo information found\r\n");
+    EXPECT_EQ(xp.firewallAsked, 0);
+}
+
 TEST(SecurityCentreNamespace, DependsOnTheMajorVersion) {
     EXPECT_EQ(SecurityCentreNamespace(5), "root\\SecurityCenter");
     EXPECT_EQ(SecurityCentreNamespace(6), "root\\SecurityCenter2");

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "security/security_centre.h"
 #include "support/errors.h"
 
@@ -80,6 +82,46 @@ TEST(WindowsSecurityCentre, GivesEveryHeadingWhereTheCentreAnswers) {
     EXPECT_EQ(text.rfind("AntiVirus\r\n", 0), 0u);
     EXPECT_NE(text.find("\r\nAntiSpyware\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\nFirewall\r\n"), std::string::npos);
+}
+
+// The reporting path expanded as the security centre means it: %ProgramFiles% is the 64-bit
+// folder when this 32-bit program runs on 64-bit Windows, and System32 is not redirected.
+TEST(WindowsSecurityCentre, FindsReportingProgramsWrittenWithVariables) {
+    const auto centre = MakeWindowsSecurityCentre();
+    const auto variable = [&](const std::string& name) { return centre->EnvironmentVariable(name); };
+    ASSERT_TRUE(centre->EnvironmentVariable("systemroot").has_value());
+    EXPECT_TRUE(centre->FileExists(ExpandReportingPath("%SystemRoot%\\System32\\kernel32.dll", variable)));
+    EXPECT_FALSE(centre->FileExists(ExpandReportingPath("%SystemRoot%\\System32\\no-such.exe", variable)));
+    const std::optional<std::string> wide = centre->EnvironmentVariable("ProgramW6432");
+    EXPECT_EQ(ExpandReportingPath("%ProgramFiles%\\x", variable),
+              (wide ? *wide : *centre->EnvironmentVariable("ProgramFiles")) + "\\x");
+    // The real System32 of a 64-bit Windows holds 64-bit programs that SysWOW64 lacks.
+    if (wide) {
+        std::string folder(MAX_PATH, '\0');
+        folder.resize(GetSystemWindowsDirectoryA(folder.data(), MAX_PATH));
+        EXPECT_TRUE(centre->FileExists(folder + "\\System32\\drivers\\etc\\hosts") ||
+                    centre->FileExists(folder + "\\System32\\smss.exe"));
+    }
+}
+
+// The firewall API of this Windows, or of Wine: either it answers with a state for the profiles
+// in force, or it is missing and the tab keeps "No information found".
+TEST(WindowsSecurityCentre, AsksTheFirewallApiForTheBuiltInFirewall) {
+    const auto centre = MakeWindowsSecurityCentre();
+    const auto session = centre->Open();
+    const std::optional<BuiltInFirewall> firewall = session->BuiltInFirewallState();
+    if (!RunningUnderWine()) {
+        ASSERT_TRUE(firewall.has_value()) << "Windows has a firewall API";
+    }
+    if (firewall) {
+        EXPECT_GE(firewall->currentProfiles, 1);
+        EXPECT_LE(firewall->currentProfiles, 3);
+        EXPECT_LE(firewall->enabledProfiles, firewall->currentProfiles);
+        std::printf("built-in firewall: %d of %d current profiles on\n", firewall->enabledProfiles,
+                    firewall->currentProfiles);
+    } else {
+        std::printf("no firewall API answered\n");
+    }
 }
 
 // The query leaves COM on this thread as it found it.

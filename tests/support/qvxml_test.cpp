@@ -196,11 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(EndOfInput,
                          QvXMLTreeTest,
-                         testing::Values(TreeCase{"inside_open_elements", "<a><b>text", "Element(a)[Element(b)]"},
-                                         TreeCase{"inside_attribute_value", "<a x=\"1", "Element(a)[Attribute(x)]"},
-                                         TreeCase{"inside_name", "<abcd", ""},
-                                         TreeCase{"inside_comment", "<a/><!-- open", "Element(a)"},
-                                         TreeCase{"inside_end_tag", "<a>t</a", "Element(a)[Text(t)]"}));
+                         testing::Values(TreeCase{"after_the_root", "<a/>\r\n  ", "Element(a)"},
+                                         TreeCase{"after_a_comment", "<a/><!-- c -->", "Element(a) Comment( c )"}));
 
 // ---------------------------------------------------------------------------------------------
 // Reading: errors
@@ -254,8 +251,31 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"unknown_entity", "<a>&LT;</a>", "Unspecified: Unknown entity: LT"},
                     ErrorCase{"unknown_entity_in_attribute", "<a x=\"&foo;\"/>", "Unspecified: Unknown entity: foo"},
                     ErrorCase{"multiple_roots", "<a/>\n<b/>", "Unspecified: " + kNotWellFormed + "Multiple roots"},
-                    ErrorCase{"malformed_below_32_bytes", "<a></b>", "Unspecified: LoadTextBuf error: SizeToRead<0"},
+                    ErrorCase{"malformed_below_32_bytes", "<a></b>",
+                              "Unspecified: " + kNotWellFormed + "b is not a valid closing tag for a"},
                     ErrorCase{"below_5_bytes", "<a/>", "EReadError: Stream read error"}));
+
+// A document cut short: the end of the input with anything still open is a syntax error, named
+// after what was open, whatever the length (short inputs have no scrambled reading either).
+ErrorCase Cut(const char* name, const std::string& document, const std::string& open) {
+    return ErrorCase{name, document, "Unspecified: " + kNotWellFormed + "end of file inside " + open};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndOfInput,
+    QvXMLErrorTest,
+    testing::Values(Cut("inside_open_elements", "<a><b>text", "element b"),
+                    Cut("inside_the_root_after_a_child", Padded("<a><b/>"), "element a"),
+                    Cut("inside_attribute_value", "<a x=\"1", "the value of attribute x"),
+                    Cut("inside_a_start_tag", Padded("<a x=\"1\""), "element a"),
+                    Cut("inside_name", "<abcd", "a tag"),
+                    Cut("after_lt", "<a/>\n<", "a tag"),
+                    Cut("inside_comment", "<a/><!-- open", "a comment"),
+                    Cut("inside_end_tag", "<a>t</a", "element a"),
+                    Cut("inside_processing_instruction", "<?xml version=\"1.0\"", "a processing instruction"),
+                    Cut("before_processing_instruction_end", "<?xml version=\"1.0\"?", "a processing instruction"),
+                    Cut("inside_cdata", "<a><![CDATA[x]]", "a CDATA section"),
+                    Cut("inside_doctype", "<!DOCTYPE a [<!ENTITY x \"y\">]", "a DOCTYPE declaration")));
 
 TEST(QvXMLReading, EndTagMustRepeatTheCaseEvenWhenNamesIgnoreCase) {
     EXPECT_EQ(LoadError(Padded("<a></A>"), true),
@@ -295,11 +315,19 @@ TEST(QvXMLLoading, ReadsAScrambledFile) {
     EXPECT_EQ(DumpDocument(browser), "Element(a)[Attribute(x)[AttrData(1)] Text(hi)]");
 }
 
-TEST(QvXMLLoading, AScrambledFileOfOnlyTheKeyIsEmpty) {
-    TQvXMLBrowser browser;
-    Load(browser, Scramble(""));
-    EXPECT_TRUE(browser.FEncrypted);
-    EXPECT_EQ(browser.EntryNode()->FirstChild(), nullptr);
+// Bytes that are no scrambled file often "decode" to blanks alone: a scrambled reading counts
+// only when it reads something, else the plain reading's error stands.
+TEST(QvXMLLoading, AScrambledReadingWithoutAnElementDoesNotCount) {
+    const std::string plain = "<a></b>" + std::string(25, ' ');
+    const std::string wrongEnd = "Unspecified: " + kNotWellFormed + "b is not a valid closing tag for a";
+    EXPECT_EQ(LoadError(plain), wrongEnd) << "32 bytes: a scrambled reading of the key alone";
+    EXPECT_EQ(LoadError(plain + "1"), wrongEnd) << "33 bytes: '1' against the key's '<' reads as a blank";
+    EXPECT_EQ(LoadError(Scramble("")), "Unspecified: " + kNotWellFormed + "'<' expected but 'k' found");
+}
+
+TEST(QvXMLLoading, AScrambledFileCutShortReportsThePlainReadingsError) {
+    EXPECT_EQ(LoadError(Scramble("<a x=\"1\"><b>hi</b>")),
+              "Unspecified: " + kNotWellFormed + "'<' expected but 'k' found");
 }
 
 TEST(QvXMLLoading, AMalformedScrambledFileReportsThePlainReadingsError) {
@@ -329,10 +357,40 @@ TEST(QvXMLLoading, AFailedLoadIsNotScrambled) {
     EXPECT_FALSE(browser.FEncrypted);
 }
 
+// The shipped settings file, plain and scrambled: whole, it reads; cut at any tenth of its
+// length, it fails with a syntax error instead of loading with its values missing.
+std::string ShippedSettings() {
+    std::ifstream file(RIGMETER_SETTINGS_FILE, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST(QvXMLLoading, TheShippedSettingsFileReadsOnlyWhole) {
+    const std::string settings = ShippedSettings();
+    ASSERT_GT(settings.size(), 1000u);
+    for (const bool scrambled : {false, true}) {
+        const auto form = [&](const std::string& text) { return scrambled ? Scramble(text) : text; };
+        TQvXMLBrowser whole;
+        whole.FIgnoreCase = true;
+        Load(whole, form(settings));
+        EXPECT_EQ(whole.FEncrypted, scrambled);
+        EXPECT_NE(whole.XMLGetNode(nullptr, "private_settings/harddiskspace", 0), nullptr);
+        for (int tenth = 1; tenth < 10; ++tenth) {
+            const std::string cut = settings.substr(0, settings.size() * tenth / 10);
+            const std::string error = LoadError(form(cut), true);
+            EXPECT_EQ(error.rfind("Unspecified: " + kNotWellFormed, 0), 0u)
+                << (scrambled ? "scrambled" : "plain") << " cut at " << tenth << "/10: " << error;
+            if (!scrambled) {
+                EXPECT_NE(error.find("end of file inside "), std::string::npos) << error;
+            }
+        }
+    }
+}
+
 TEST(QvXMLLoading, ReadsOnlyTheGivenLength) {
     TQvXMLBrowser browser;
     Load(browser, "<a/><b/>", 4);
     EXPECT_EQ(DumpDocument(browser), "Element(a)");
+    EXPECT_THROW(Load(browser, "<a/><b/>", 6), TXML_Unspecified_Exception) << "a cut inside <b/>";
     Load(browser, "<c/>  ", 1000);
     EXPECT_EQ(DumpDocument(browser), "Element(c)");
 }
@@ -548,7 +606,8 @@ TEST(QvXMLPath, SearchesATreeNestedToTheLimit) {
     TQvXMLBrowser browser;
     std::string document;
     for (int i = 1; i < kMaxXMLElementDepth; ++i) document += "<e>";
-    Load(browser, document + "<x>deep</x>");
+    for (int i = 1; i < kMaxXMLElementDepth; ++i) document += i == 1 ? "<x>deep</x></e>" : "</e>";
+    Load(browser, document);
     EXPECT_EQ(browser.XMLGetNodeText(nullptr, "//x", 0), "deep");
 }
 
