@@ -9,6 +9,7 @@
 #include "app/settings_file.h"
 #include "cli/cli_options.h"
 #include "cli/console_facts_win32.h"
+#include "cli/tool_commands.h"
 #include "errors/trace_package.h"
 #include "pcinfo/os_info.h"
 #include "report/report.h"
@@ -16,6 +17,7 @@
 #include "speedtest/disk_test_win32.h"
 #include "speedtest/installation_marker_win32.h"
 #include "support/folders.h"
+#include "support/local_time.h"
 #include "support/qvxml.h"
 #include "support/strings.h"
 #include "support/win32_text.h"
@@ -353,6 +355,13 @@ int RunCommand(const CliOptions& options) {
     return RunExitCode(outcome);
 }
 
+// The settings tools and the summary write through the console and replace a target only with a
+// complete file; dates are this PC's local time.
+ToolIo ConsoleToolIo() {
+    return {Out, Err, [](const std::string& target, const FileWriter& write) { SaveFileReplacing(target, write); },
+            [](std::time_t moment) { return ToLocalTime(moment); }};
+}
+
 std::vector<std::string> Arguments(int argc, wchar_t** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(Utf8(argv[i]));
@@ -378,9 +387,9 @@ int ConsoleMain(int argc, wchar_t** argv) {
             case CliCommand::run:
                 return RunCommand(options);
             case CliCommand::settings:
-                return UsageError("The command \"settings\" is not available in this version");
+                return SettingsCommand(options.operands, ConsoleToolIo());
             case CliCommand::summarize:
-                return UsageError("The command \"summarize\" is not available in this version");
+                return SummarizeCommand(options.operands, ConsoleToolIo());
         }
     } catch (const std::exception& e) {
         Err(std::string("Error: ") + e.what());

@@ -96,9 +96,7 @@ std::unique_ptr<ReportExporter> MakeXlsxExporter(const std::string& scratchFolde
     return std::make_unique<XlsxExporter>(scratchFolder);
 }
 
-void SaveReportWorkbook(const std::string& target,
-                        const ReportSource& source,
-                        const ReportExporterFactory& makeExporter) {
+void SaveFileReplacing(const std::string& target, const FileWriter& write) {
     const std::wstring wideTarget = FullPath(Wide(target));
     const std::wstring folder = FolderOf(wideTarget);
     const std::wstring name = TemporaryName();
@@ -106,19 +104,27 @@ void SaveReportWorkbook(const std::string& target,
     const WritePlan plan = PlanWriting(folder, name);
     TemporaryFile written(plan.copyBeside ? plan.writePath : L"");
     TemporaryFile beside(besideTarget);
-    const std::unique_ptr<ReportExporter> exporter = makeExporter(plan.scratchFolder);
-    CreateXLSXReport(Utf8(plan.writePath), source, *exporter);
+    write(Utf8(plan.writePath), plan.scratchFolder);
     if (plan.copyBeside && !CopyFileW(plan.writePath.c_str(), besideTarget.c_str(), TRUE))
-        throw SaveError(GetLastError(), "Cannot write the workbook into its folder", Utf8(besideTarget));
+        throw SaveError(GetLastError(), "Cannot write the file into its folder", Utf8(besideTarget));
     // Windows refuses to replace a read-only file; so does the program where the system would not.
     if (const DWORD attributes = GetFileAttributesW(wideTarget.c_str());
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         throw SaveError(ERROR_ACCESS_DENIED, "Cannot replace " + target, target);
     // The file was made in the target's folder, so it carries that folder's permissions; the
-    // rename is what replaces the old workbook, and only a complete one.
+    // rename is what replaces the old file, and only a complete one.
     if (!MoveFileExW(besideTarget.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         throw SaveError(GetLastError(), "Cannot replace " + target, target);
     beside.Keep();
+}
+
+void SaveReportWorkbook(const std::string& target,
+                        const ReportSource& source,
+                        const ReportExporterFactory& makeExporter) {
+    SaveFileReplacing(target, [&](const std::string& writePath, const std::string& scratchFolder) {
+        const std::unique_ptr<ReportExporter> exporter = makeExporter(scratchFolder);
+        CreateXLSXReport(writePath, source, *exporter);
+    });
 }
 
 }  // namespace rigmeter

@@ -142,7 +142,7 @@ class EndsBeforeMeasuring(unittest.TestCase):
         self.assertEqual(result.stdout.strip(), "rigmeter-cli 1.0.0.0")
 
     def test_unknown_option_and_command(self):
-        for args in (["run", "--bogus", "x"], ["bogus"], ["settings", "check", "x.pvs"], ["summarize", "a.json"]):
+        for args in (["run", "--bogus", "x"], ["bogus"], ["settings", "frob", "x.pvs"], ["summarize", "a.json"]):
             result = cli(*args)
             self.assertEqual(result.returncode, 2, args)
             self.assertEqual(result.stdout, "")

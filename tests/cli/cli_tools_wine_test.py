@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""rigmeter-cli's settings tools and fleet summary under Wine with no display: a settings file
+scrambled by the tool is read by the program's own reader and rated as the plain one, the check
+of a scrambled file rates the sample PCs as the plain file does, and a summary of two real results
+is read back with openpyxl.
+
+Usage: cli_tools_wine_test.py BUILD_DIR.
+"""
+import csv
+import json
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+import openpyxl
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cli_wine_test as base  # noqa: E402  (the runner and the path helpers)
+
+SHIPPED = os.path.join(base.ROOT, "resources", "rigmeter.pvs")
+OUT = tempfile.mkdtemp(prefix="cli-tools-", dir=os.path.join(base.BUILD, "tests", "cli"))
+
+
+def cli(*args):
+    return base.cli(*args)
+
+
+class ScrambledSettings(unittest.TestCase):
+    """Two runs, one with a fixture and one with the tool's scrambled copy of it, then a summary."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scrambled = os.path.join(OUT, "fit scrambled.pvs")
+        cls.scramble = cli("settings", "scramble", base.win(os.path.join(base.FIXTURES, "fit.pvs")),
+                           base.win(cls.scrambled))
+        cls.results = os.path.join(OUT, "results")
+        os.makedirs(cls.results)
+        cls.plain_run = cli("run", "--settings", base.win(os.path.join(base.FIXTURES, "fit.pvs")), "--json",
+                            base.win(os.path.join(cls.results, "plain.json")))
+        cls.scrambled_run = cli("run", "--settings", base.win(cls.scrambled), "--json",
+                                base.win(os.path.join(cls.results, "scrambled.json")))
+
+    def result(self, name):
+        with open(os.path.join(self.results, name), encoding="ascii") as f:
+            return json.load(f)
+
+    def test_the_scrambled_file_is_rated_as_the_plain_one(self):
+        self.assertEqual(self.scramble.returncode, 0, self.scramble.stderr)
+        with open(self.scrambled, "rb") as f:
+            self.assertNotIn(b"PRIVATE_SETTINGS", f.read())
+        self.assertEqual(self.plain_run.returncode, 0, self.plain_run.stderr)
+        self.assertEqual(self.scrambled_run.returncode, 0, self.scrambled_run.stderr)
+        plain, scrambled = self.result("plain.json"), self.result("scrambled.json")
+        self.assertEqual(scrambled["rating"], plain["rating"])
+        self.assertEqual(scrambled["verdict"], plain["verdict"])
+        self.assertEqual(scrambled["verdict"]["text"], "Sehr gut f\u00fcr Tintarel")
+        self.assertEqual([p["percentage"] for p in scrambled["parameters"] if p["key"] == "RAM"],
+                         [p["percentage"] for p in plain["parameters"] if p["key"] == "RAM"])
+
+    def test_summary_of_two_results(self):
+        report = os.path.join(OUT, "fleet \u00e4.xlsx")
+        table = os.path.join(OUT, "fleet.csv")
+        with open(os.path.join(self.results, "other.json"), "w") as f:
+            f.write('{"schema": "someone-else/1"}')
+        result = cli("summarize", "--report", base.win(report), "--csv", base.win(table), base.win(self.results))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("other.json: skipped, not a result of rigmeter-cli", result.stderr)
+        self.assertEqual(len(result.stdout.splitlines()), 2, result.stdout)
+        sheet = openpyxl.load_workbook(report).active
+        header = [c.value for c in sheet[1]]
+        self.assertEqual(header[:5], ["Computer", "Date", "Windows", "Memory", "Drive"])
+        self.assertEqual(header[-2:], ["Rating", "Verdict"])
+        self.assertEqual(sheet.freeze_panes, "A2")
+        self.assertTrue(all(c.font.b for c in sheet[1]))
+        self.assertEqual(sheet.max_row, 3)
+        plain = self.result("plain.json")
+        self.assertEqual(sheet.cell(row=2, column=1).value, plain["computer"])
+        self.assertEqual(sheet.cell(row=2, column=len(header) - 1).value, plain["rating"])
+        self.assertEqual(sheet.cell(row=2, column=len(header)).value, "Sehr gut f\u00fcr Tintarel")
+        self.assertEqual(sheet.cell(row=2, column=len(header)).fill.fgColor.rgb, "FF3FAE49")
+        with open(table, encoding="utf-8-sig", newline="") as f:
+            rows = list(csv.reader(f))
+        self.assertEqual(rows[0], header)
+        self.assertEqual(len(rows), 3)
+
+
+class ShippedSettings(unittest.TestCase):
+    def test_check_and_explain_read_the_scrambled_file_as_the_plain_one(self):
+        scrambled = os.path.join(OUT, "rigmeter scrambled.pvs")
+        self.assertEqual(cli("settings", "scramble", base.win(SHIPPED), base.win(scrambled)).returncode, 0)
+        plain = cli("settings", "check", base.win(SHIPPED), "--explain")
+        again = cli("settings", "check", "--EXPLAIN", base.win(scrambled))
+        self.assertEqual(plain.returncode, 0, plain.stdout + plain.stderr)
+        self.assertEqual(again.returncode, 0, again.stdout + again.stderr)
+        self.assertEqual(len(plain.stdout.splitlines()), 10, plain.stdout)
+        self.assertEqual(again.stdout, plain.stdout)
+        back = os.path.join(OUT, "rigmeter back.pvs")
+        self.assertEqual(cli("settings", "unscramble", base.win(scrambled), base.win(back)).returncode, 0)
+        with open(back, encoding="utf-8") as f:
+            self.assertIn("<PRIVATE_SETTINGS>", f.read())
+
+    def test_check_of_a_broken_and_an_unreadable_file(self):
+        broken = os.path.join(OUT, "broken.pvs")
+        with open(SHIPPED, encoding="utf-8") as f:
+            text = f.read()
+        with open(broken, "w", encoding="utf-8") as f:
+            f.write(text.replace('<Min>512</Min>', '<Min>99999</Min>'))
+        result = cli("settings", "check", base.win(broken))
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout.splitlines(),
+                         ["AvailableRAM: Min 99999 is not below Max 16384, so every value earns 0 %"])
+        cut = os.path.join(OUT, "cut.pvs")
+        with open(cut, "w", encoding="utf-8") as f:
+            f.write(text[: len(text) // 3])
+        result = cli("settings", "check", base.win(cut))
+        self.assertEqual(result.returncode, 3)
+        self.assertIn("XML not well formed", result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]], verbosity=2)
