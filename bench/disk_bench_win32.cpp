@@ -14,7 +14,7 @@
 
 #include "app/main_form.h"
 #include "speedtest/disk_speed.h"
-#include "speedtest/disk_test_win32.h"
+#include "speedtest/disk_write_check_win32.h"
 #include "speedtest/scratch_file_win32.h"
 #include "speedtest/wait_window.h"
 #include "support/folders.h"

@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "app/date_time.h"
-#include "app/prj_const.h"
 #include "app/run_log_win32.h"
 #include "app/settings_file.h"
 #include "errors/error_dialog.h"
@@ -11,6 +10,7 @@
 #include "speedtest/wait_window.h"
 #include "support/folders.h"
 #include "support/localized.h"
+#include "support/prj_const.h"
 #include "support/win32_text.h"
 
 namespace rigmeter {

@@ -1,7 +1,7 @@
 #include "app/settings_file.h"
 
-#include "app/prj_const.h"
 #include "support/localized.h"
+#include "support/prj_const.h"
 #include "support/qvxml.h"
 
 namespace rigmeter {

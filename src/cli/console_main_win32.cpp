@@ -14,7 +14,7 @@
 #include "pcinfo/os_info.h"
 #include "report/report.h"
 #include "report/save_report.h"
-#include "speedtest/disk_test_win32.h"
+#include "speedtest/disk_write_check_win32.h"
 #include "speedtest/installation_marker_win32.h"
 #include "support/folders.h"
 #include "support/local_time.h"

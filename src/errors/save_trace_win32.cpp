@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "app/prj_const.h"
 #include "errors/trace_package.h"
 #include "errors/trace_zip.h"
 #include "support/folders.h"
 #include "support/localized.h"
+#include "support/prj_const.h"
 
 namespace rigmeter {
 

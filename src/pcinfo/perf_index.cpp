@@ -1,9 +1,9 @@
 #include "pcinfo/perf_index.h"
 
-#include "app/prj_const.h"
 #include "support/errors.h"
 #include "support/folders.h"
 #include "support/localized.h"
+#include "support/prj_const.h"
 
 namespace rigmeter {
 

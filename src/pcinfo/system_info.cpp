@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/prj_const.h"
 #include "support/localized.h"
+#include "support/prj_const.h"
 #include "support/strings.h"
 
 namespace rigmeter {

@@ -2,7 +2,6 @@
 #include <windows.h>
 
 #include "app/main_form.h"
-#include "app/prj_const.h"
 #include "errors/error_dialog.h"
 #include "pcinfo/pc_system.h"
 #include "pcinfo/system_info.h"
@@ -10,6 +9,7 @@
 #include "report/save_report.h"
 #include "support/folders.h"
 #include "support/localized.h"
+#include "support/prj_const.h"
 #include "support/win32_text.h"
 
 namespace rigmeter {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <utility>
 
-#include "app/prj_const.h"
 #include "support/errors.h"
 #include "support/localized.h"
+#include "support/prj_const.h"
 
 namespace rigmeter {
 

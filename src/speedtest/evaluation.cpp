@@ -4,11 +4,11 @@
 #include <exception>
 #include <limits>
 
-#include "app/prj_const.h"
 #include "calc/calc.h"
 #include "speedtest/settings_lookup.h"
 #include "support/errors.h"
 #include "support/localized.h"
+#include "support/prj_const.h"
 #include "support/qvxml.h"
 #include "support/strings.h"
 

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "app/prj_const.h"
 #include "support/errors.h"
 #include "support/localized.h"
+#include "support/prj_const.h"
 
 namespace rigmeter {
 

@@ -1,9 +1,9 @@
 #include "speedtest/sample_pcs.h"
 
-#include "app/prj_const.h"
 #include "speedtest/evaluation.h"
 #include "speedtest/settings_lookup.h"
 #include "support/localized.h"
+#include "support/prj_const.h"
 
 namespace rigmeter {
 

@@ -2,11 +2,11 @@
 
 #include <exception>
 
-#include "app/prj_const.h"
-#include "speedtest/processor_test.h"
+#include "speedtest/processor_check.h"
 #include "speedtest/settings_lookup.h"
 #include "support/errors.h"
 #include "support/localized.h"
+#include "support/prj_const.h"
 
 namespace rigmeter {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pcinfo/os_info.h"
-#include "speedtest/disk_test.h"
+#include "speedtest/disk_write_check.h"
 #include "speedtest/evaluation.h"
 #include "speedtest/free_space.h"
 #include "speedtest/multithread_performance.h"

@@ -8,7 +8,7 @@
 #include "app/result_rows.h"
 #include "errors/error_dialog.h"
 #include "pcinfo/os_info.h"
-#include "speedtest/disk_test_win32.h"
+#include "speedtest/disk_write_check_win32.h"
 #include "speedtest/installation_marker_win32.h"
 #include "speedtest/test_run.h"
 #include "speedtest/wait_window.h"

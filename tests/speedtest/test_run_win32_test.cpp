@@ -21,7 +21,7 @@
 #include "app/settings_file.h"
 #include "errors/error_dialog.h"
 #include "pcinfo/os_info.h"
-#include "speedtest/disk_test_win32.h"
+#include "speedtest/disk_write_check_win32.h"
 #include "speedtest/free_space.h"
 #include "speedtest/wait_window.h"
 #include "support/errors.h"

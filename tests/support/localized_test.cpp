@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "app/prj_const.h"
+#include "support/prj_const.h"
 
 namespace rigmeter {
 namespace {

@@ -1,4 +1,4 @@
-#include "speedtest/disk_test.h"
+#include "speedtest/disk_write_check.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@ namespace rigmeter {
 
 enum TextId : std::uint16_t {
 #define RIGMETER_TEXT(id, name, text) name = id,
-#include "app/prj_const.inc"
+#include "support/prj_const.inc"
 #undef RIGMETER_TEXT
 };
 

@@ -1,4 +1,4 @@
-#include "speedtest/processor_test.h"
+#include "speedtest/processor_check.h"
 
 #include <gtest/gtest.h>
 

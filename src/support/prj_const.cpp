@@ -1,4 +1,4 @@
-#include "app/prj_const.h"
+#include "support/prj_const.h"
 
 #include "support/localized.h"
 
@@ -7,7 +7,7 @@ namespace rigmeter {
 std::span<const StringTableEntry> ProgramStringTable() {
     static constexpr StringTableEntry kEntries[] = {
 #define RIGMETER_TEXT(id, name, text) {id, text},
-#include "app/prj_const.inc"
+#include "support/prj_const.inc"
 #undef RIGMETER_TEXT
     };
     return kEntries;

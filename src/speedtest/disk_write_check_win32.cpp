@@ -1,4 +1,4 @@
-#include "speedtest/disk_test_win32.h"
+#include "speedtest/disk_write_check_win32.h"
 
 #include <windows.h>
 

@@ -1,11 +1,11 @@
-#include "speedtest/disk_test.h"
+#include "speedtest/disk_write_check.h"
 
 #include <exception>
 
-#include "app/prj_const.h"
 #include "support/errors.h"
 #include "support/folders.h"
 #include "support/localized.h"
+#include "support/prj_const.h"
 #include "support/strings.h"
 
 namespace rigmeter {

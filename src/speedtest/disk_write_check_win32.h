@@ -1,7 +1,7 @@
 // The disk test's system calls on Windows.
 #pragma once
 
-#include "speedtest/disk_test.h"
+#include "speedtest/disk_write_check.h"
 
 namespace rigmeter {
 

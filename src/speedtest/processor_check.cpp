@@ -1,9 +1,9 @@
-#include "speedtest/processor_test.h"
+#include "speedtest/processor_check.h"
 
 #include <exception>
 
-#include "app/prj_const.h"
 #include "support/localized.h"
+#include "support/prj_const.h"
 #include "support/strings.h"
 
 namespace rigmeter {
