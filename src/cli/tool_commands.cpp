@@ -40,12 +40,26 @@ int Usage(const ToolIo& io, const std::string& why) {
     return kExitUsage;
 }
 
+// Writes `bytes` to a file through the front end's save, which replaces a target only when the
+// new file is complete.
+void SaveBytesThrough(const ToolIo& io, const std::string& target, const std::string& bytes) {
+    io.save(target, [&](const std::string& path, const std::string&) {
+        std::ofstream file(PathOf(path), std::ios::binary | std::ios::trunc);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        file.flush();
+        if (!file) throw Exception("the file could not be written");
+    });
+}
+
 int Convert(const std::string& verb, const std::string& in, const std::string& out, const ToolIo& io) {
+    const SaveBytes save = [&](const std::string& target, const std::string& bytes) {
+        SaveBytesThrough(io, target, bytes);
+    };
     try {
         if (verb == "scramble")
-            ScrambleSettingsFile(in, out);
+            ScrambleSettingsFile(in, out, save);
         else
-            UnscrambleSettingsFile(in, out);
+            UnscrambleSettingsFile(in, out, save);
     } catch (const std::exception& e) {
         io.err(e.what());
         return kExitNotReady;

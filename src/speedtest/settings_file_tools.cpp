@@ -1,7 +1,6 @@
 #include "speedtest/settings_file_tools.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -23,39 +22,14 @@ void RefuseSameFile(const std::string& in, const std::string& out) {
         throw Exception("The output file must not be the input file: " + out);
 }
 
-// Writes the bytes next to the target under a temporary name, then puts them in its place, so a
-// failure leaves an existing target as it was.
-void ReplaceFileWith(const std::string& out, const std::string& bytes) {
-    const fs::path target = PathOf(out);
-    fs::path temporary = target;
-    temporary += ".new";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.flush();
-        if (!file) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            throw Exception("Cannot write " + out);
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, target, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw Exception("Cannot write " + out + ": " + error.message());
-    }
-}
-
-void Convert(const std::string& in, const std::string& out, bool scramble) {
+void Convert(const std::string& in, const std::string& out, bool scramble, const SaveBytes& save) {
     RefuseSameFile(in, out);
     const std::unique_ptr<TQvXMLBrowser> document = ReadSettingsFile(in);
     document->FEncrypted = scramble;
     document->FDisablePrettyPrint = false;
     std::ostringstream bytes;
     document->XMLSaveToStream(bytes);
-    ReplaceFileWith(out, bytes.str());
+    save(out, bytes.str());
 }
 
 }  // namespace
@@ -67,8 +41,12 @@ std::unique_ptr<TQvXMLBrowser> ReadSettingsFile(const std::string& path) {
     return document;
 }
 
-void ScrambleSettingsFile(const std::string& in, const std::string& out) { Convert(in, out, true); }
+void ScrambleSettingsFile(const std::string& in, const std::string& out, const SaveBytes& save) {
+    Convert(in, out, true, save);
+}
 
-void UnscrambleSettingsFile(const std::string& in, const std::string& out) { Convert(in, out, false); }
+void UnscrambleSettingsFile(const std::string& in, const std::string& out, const SaveBytes& save) {
+    Convert(in, out, false, save);
+}
 
 }  // namespace rigmeter

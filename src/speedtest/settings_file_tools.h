@@ -2,6 +2,7 @@
 // into its scrambled form and back.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,10 +14,14 @@ class TQvXMLBrowser;
 // matched in any case. Raises the reader's error when the file cannot be read.
 std::unique_ptr<TQvXMLBrowser> ReadSettingsFile(const std::string& path);
 
-// Writes the document of `in` to `out`, scrambled with a fresh key, or plain UTF-8 XML laid out
-// one element a line. `out` is replaced only once the new file is complete; it must not be `in`.
-// Raises Exception with the reason.
-void ScrambleSettingsFile(const std::string& in, const std::string& out);
-void UnscrambleSettingsFile(const std::string& in, const std::string& out);
+// Stores `bytes` as `target`; raises with the reason when it cannot. The console tool replaces a
+// target only with a complete file.
+using SaveBytes = std::function<void(const std::string& target, const std::string& bytes)>;
+
+// Writes the document of `in` to `out` through `save`: scrambled with a fresh key, or plain UTF-8
+// XML laid out one element a line. `out` must not be `in`; nothing is saved when `in` cannot be
+// read. Raises Exception with the reason.
+void ScrambleSettingsFile(const std::string& in, const std::string& out, const SaveBytes& save);
+void UnscrambleSettingsFile(const std::string& in, const std::string& out, const SaveBytes& save);
 
 }  // namespace rigmeter

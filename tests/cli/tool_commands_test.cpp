@@ -90,6 +90,11 @@ TEST_F(ToolCommands, ScrambleAndUnscrambleThroughTheCommand) {
     EXPECT_EQ(SettingsCommand({"check", Path("s.pvs")}, io), 0) << Errors();
     EXPECT_EQ(SettingsCommand({"scramble", Path("p.pvs"), Path("p.pvs")}, io), 1);
     EXPECT_NE(err.back().find("must not be the input file"), std::string::npos);
+    failSaving = true;
+    EXPECT_EQ(SettingsCommand({"scramble", Path("p.pvs"), Path("q.pvs")}, io), 1);
+    EXPECT_EQ(err.back(), "The disk is full.");
+    EXPECT_FALSE(fs::exists(folder / "q.pvs"));
+    failSaving = false;
     for (const std::vector<std::string>& words : {std::vector<std::string>{},
                                                   {"frob"},
                                                   {"scramble", "a.pvs"},

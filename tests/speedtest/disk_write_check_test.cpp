@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 
@@ -122,10 +123,7 @@ protected:
                              },
                              disk,
                              clock,
-                             [&](std::int32_t seconds) {
-                                 scoredSeconds.push_back(seconds);
-                                 return 85;
-                             },
+                             score,
                              [&](const std::string& text) { log.push_back(text); }};
         CheckHardDiskSpeed(test);
     }
@@ -147,6 +145,10 @@ protected:
     std::vector<std::size_t> storedAtProgress;
     std::vector<std::int32_t> scoredSeconds;
     std::vector<std::string> log;
+    std::function<std::int32_t(std::int32_t)> score = [this](std::int32_t seconds) {
+        scoredSeconds.push_back(seconds);
+        return 85;
+    };
 };
 
 const std::vector<std::string> kFailedRow = {"Calculated speed of the hard disk", "0", "HARDDISKSPEED", "0"};
@@ -286,18 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DiskTest, AScoreThatFailsStillCompletesTheRow) {
-    ParameterTable table{lists.names, lists.values, lists.pvsNames, lists.percentages};
-    DiskTestContext test{table,
-                         drive,
-                         line,
-                         40005,
-                         position,
-                         [](int, int, int) {},
-                         disk,
-                         clock,
-                         [](std::int32_t) -> std::int32_t { throw std::runtime_error("no score"); },
-                         [&](const std::string& text) { log.push_back(text); }};
-    CheckHardDiskSpeed(test);
+    score = [](std::int32_t) -> std::int32_t { throw std::runtime_error("no score"); };
+    Run();
     EXPECT_EQ(LastRow(), kFailedRow);
     EXPECT_TRUE(disk.files.empty());
     EXPECT_EQ(log.back(), "   no score");

@@ -35,6 +35,13 @@ std::string Tree(const std::string& path) {
     return text.str();
 }
 
+// Stores straight into the target, as a plain file write would.
+const SaveBytes kWriteFile = [](const std::string& target, const std::string& bytes) {
+    std::ofstream file(target, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file) throw Exception("Cannot write " + target);
+};
+
 class SettingsFileTools : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -52,12 +59,12 @@ protected:
 };
 
 TEST_F(SettingsFileTools, ScrambleAndUnscrambleKeepTheTree) {
-    ScrambleSettingsFile(Path("plain.pvs"), Path("scrambled.pvs"));
-    ScrambleSettingsFile(Path("plain.pvs"), Path("again.pvs"));
+    ScrambleSettingsFile(Path("plain.pvs"), Path("scrambled.pvs"), kWriteFile);
+    ScrambleSettingsFile(Path("plain.pvs"), Path("again.pvs"), kWriteFile);
     EXPECT_NE(ReadBytes(Path("scrambled.pvs")), ReadBytes(Path("again.pvs"))) << "a fresh key each time";
     EXPECT_EQ(ReadBytes(Path("scrambled.pvs")).find("PRIVATE_SETTINGS"), std::string::npos);
     ASSERT_TRUE(ReadSettingsFile(Path("scrambled.pvs"))->FEncrypted);
-    UnscrambleSettingsFile(Path("scrambled.pvs"), Path("back.pvs"));
+    UnscrambleSettingsFile(Path("scrambled.pvs"), Path("back.pvs"), kWriteFile);
     EXPECT_FALSE(ReadSettingsFile(Path("back.pvs"))->FEncrypted);
     EXPECT_EQ(Tree(Path("back.pvs")), Tree(Path("plain.pvs")));
     EXPECT_EQ(Tree(Path("scrambled.pvs")), Tree(Path("plain.pvs")));
@@ -76,22 +83,24 @@ TEST_F(SettingsFileTools, EveryKeyByteReadsBack) {
         std::string file = key;
         for (std::size_t i = 0; i < plain.size(); ++i) file.push_back(static_cast<char>(plain[i] ^ key[(i + 32) % 32]));
         WriteBytes(Path("keyed.pvs"), file);
-        UnscrambleSettingsFile(Path("keyed.pvs"), Path("out.pvs"));
+        UnscrambleSettingsFile(Path("keyed.pvs"), Path("out.pvs"), kWriteFile);
         ASSERT_EQ(Tree(Path("out.pvs")), expected) << "key starting with byte " << first;
     }
 }
 
 TEST_F(SettingsFileTools, RefusesToWriteOverItsInputAndKeepsTheTargetOnFailure) {
-    EXPECT_THROW(ScrambleSettingsFile(Path("plain.pvs"), Path("plain.pvs")), Exception);
-    EXPECT_THROW(UnscrambleSettingsFile(Path("plain.pvs"), Path("./plain.pvs")), Exception);
+    EXPECT_THROW(ScrambleSettingsFile(Path("plain.pvs"), Path("plain.pvs"), kWriteFile), Exception);
+    EXPECT_THROW(UnscrambleSettingsFile(Path("plain.pvs"), Path("./plain.pvs"), kWriteFile), Exception);
     EXPECT_EQ(ReadBytes(Path("plain.pvs")), ReadBytes(RIGMETER_SETTINGS_FILE));
 
     WriteBytes(Path("broken.pvs"), "<PRIVATE_SETTINGS><RAM></PRIVATE_SETTINGS>");
     WriteBytes(Path("target.pvs"), "kept");
-    EXPECT_ANY_THROW(UnscrambleSettingsFile(Path("broken.pvs"), Path("target.pvs")));
-    EXPECT_THROW(ScrambleSettingsFile(Path("missing.pvs"), Path("target.pvs")), Exception);
+    EXPECT_ANY_THROW(UnscrambleSettingsFile(Path("broken.pvs"), Path("target.pvs"), kWriteFile));
+    EXPECT_THROW(ScrambleSettingsFile(Path("missing.pvs"), Path("target.pvs"), kWriteFile), Exception);
     EXPECT_EQ(ReadBytes(Path("target.pvs")), "kept");
-    EXPECT_THROW(ScrambleSettingsFile(Path("plain.pvs"), Path("no-such-folder/out.pvs")), Exception);
+    // A save that fails reaches the caller with its reason.
+    const SaveBytes refuse = [](const std::string&, const std::string&) { throw Exception("The disk is full."); };
+    EXPECT_THROW(ScrambleSettingsFile(Path("plain.pvs"), Path("out.pvs"), refuse), Exception);
 }
 
 }  // namespace
