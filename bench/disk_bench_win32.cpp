@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "app/main_form.h"
 #include "speedtest/disk_speed.h"
 #include "speedtest/disk_write_check_win32.h"
+#include "speedtest/filler_text.h"
 #include "speedtest/scratch_file_win32.h"
-#include "speedtest/wait_window.h"
 #include "support/folders.h"
 #include "support/win32_text.h"
 #include "ui/control.h"
+#include "ui/wait_window.h"
 
 namespace rigmeter {
 namespace {

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run_log.h"
 #include "report/report.h"
-#include "speedtest/test_run.h"
+#include "speedtest/check_run.h"
+#include "support/run_log.h"
 #include "ui/drop_down.h"
 #include "ui/graphics.h"
 #include "ui/label.h"
@@ -20,7 +20,6 @@
 namespace rigmeter {
 
 class TQvXMLBrowser;
-class TPCPerformanceThread;
 class PcSystem;
 class AssessmentStore;
 class SecurityCentre;
@@ -102,9 +101,9 @@ public:
     Panel* btnClose;
     SaveFileRequest PCSaveDialog;
 
-    // Fields. What the test run shares with start-up lives in `State`; the names below are the
+    // Fields. What the check run shares with start-up lives in `State`; the names below are the
     // window's own for its parts.
-    TestRunState State;
+    CheckRunState State;
     std::string sPCToolLogFile;  // empty: the log is kept in memory only
     std::string& sSelectedDrive = State.sSelectedDrive;
     std::string sOrgDrive;  // the drive the shown results belong to
@@ -121,7 +120,6 @@ public:
     // The Windows index table; empty means no index.
     std::unique_ptr<TStringList>& stWindowsListName = State.stWindowsListName;
     std::unique_ptr<TStringList>& stWindowsListValue = State.stWindowsListValue;
-    TPCPerformanceThread* ThrdPerformance = nullptr;            // not owned: the threads free themselves
     std::shared_ptr<TQvXMLBrowser>& RangePVS = State.RangePVS;  // the settings document
 
     // Handlers.
@@ -133,44 +131,40 @@ public:
     void btnReportClick();
     // Writes the workbook of the report to FileName; raises on failure.
     void CreateXLSXReport(const std::string& FileName);
-    // What the report copies from the window, the fixed drives' free space read anew.
+    // What the report holds: start-up's findings and the last run's outcome.
     ReportSource ReportSourceNow();
     // The workbook writer of the report; tests hand in one that fails.
     virtual std::unique_ptr<ReportExporter> MakeReportExporter(const std::string& scratchFolder);
     void cmbTintarelDriveCloseUp();
     void cmbTintarelDriveKeyDown(WPARAM key);
     void memWriteFileChange() {}
+    // The last run's outcome until the result is cleared.
+    const std::optional<CheckOutcome>& Outcome() const { return outcome_; }
+    void ShowOutcome(const CheckOutcome& outcome);
 
     // Run log.
     void StartLog();
     void WriteLog(std::string_view text);
     const RunLog& Log() const { return log_; }
 
-    // Start-up steps and the clearing of a result, each built with its own tab or test.
-    virtual void ReadHardDiskSpaceRequirements();
-    virtual void GetAndDisplayPCInfo();
-    virtual void GetKeyValuesFromWindowsExperienceIndex();
-    virtual void DisplayAntiVirusInstallationInfo();
+    // Start-up's queries, each shown on its own tab, and the clearing of a result.
+    virtual SystemInformation QuerySystemInformation();
+    virtual PerformanceIndex QueryPerformanceIndex(const TOS& os);
+    virtual SecurityFindings QuerySecurityProducts();
+    void ShowSystemInformation(const SystemInformation& info);
+    void ShowPerformanceIndex(const PerformanceIndex& index);
+    void ShowSecurityProducts(const SecurityFindings& security);
     virtual void ClearTestResult();
     // Creates the settings document and opens the file with it; raises when it cannot.
     virtual std::shared_ptr<TQvXMLBrowser> OpenSettingsFile(const std::string& fileName);
     // Where the three information tabs ask the system; tests hand in fakes.
     virtual std::unique_ptr<PcSystem> MakePcSystem();
-    virtual TOS OperatingSystemInfo();
     virtual std::unique_ptr<AssessmentStore> MakeAssessmentStore();
     virtual std::unique_ptr<SecurityCentre> MakeSecurityCentre();
 
     UserInterface& UI() { return ui_; }
 
-    // The compatibility test.
-    void ClearMTAndHDFromList();
-    std::string CheckHardDiskSpaceAvailability();
-    bool IsTintarelAlreadyInstalled();
-    void CheckHardDiskSpeed(int maximum, int& position);
-    void CheckMultiThreadAndCPUPerformance();
-    void ProcessTestResult();
-    int GetResultValueFromPVS(const std::string& listName, int value);
-    // What the test asks of this PC; tests hand in their own.
+    // What the check run asks of this PC; tests hand in their own.
     virtual std::unique_ptr<InstallationMarker> InstallationMarkerOfPC();
     virtual DiskTestSystem& DiskSystem();
     virtual TestClock& Clock();
@@ -202,9 +196,7 @@ private:
     bool closed_ = false;
     int handlersRunning_ = 0;
     bool closePostponed_ = false;
+    std::optional<CheckOutcome> outcome_;
 };
-
-// The lines of the filler text that the disk test writes (from the program's resources).
-std::vector<std::string> FillerTextLines();
 
 }  // namespace rigmeter

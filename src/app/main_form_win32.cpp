@@ -2,16 +2,18 @@
 
 #include <exception>
 
-#include "app/date_time.h"
-#include "app/run_log_win32.h"
-#include "app/settings_file.h"
 #include "errors/error_dialog.h"
 #include "errors/save_trace.h"
-#include "speedtest/wait_window.h"
+#include "speedtest/filler_text.h"
+#include "speedtest/settings_file.h"
+#include "support/date_time.h"
 #include "support/folders.h"
 #include "support/localized.h"
 #include "support/prj_const.h"
+#include "support/program.h"
+#include "support/run_log_win32.h"
 #include "support/win32_text.h"
+#include "ui/wait_window.h"
 
 namespace rigmeter {
 
@@ -36,12 +38,6 @@ std::string ResourceText(unsigned id) {
     const wchar_t* text = nullptr;
     const int length = LoadStringW(GetModuleHandleW(nullptr), id, reinterpret_cast<wchar_t*>(&text), 0);
     return length > 0 && text ? Utf8(std::wstring_view(text, static_cast<std::size_t>(length))) : "";
-}
-
-std::string ProgramFileName() {
-    std::wstring name(32768, L'\0');
-    name.resize(GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size())));
-    return Utf8(name);
 }
 
 }  // namespace
@@ -275,10 +271,13 @@ public:
         SetSupportMailAddress(SupportMailAddressOf(settings.get()));
         return settings;
     }
-    void ReadHardDiskSpaceRequirements() override { form_.ReadHardDiskSpaceRequirements(); }
-    void GetAndDisplayPCInfo() override { form_.GetAndDisplayPCInfo(); }
-    void GetKeyValuesFromWindowsExperienceIndex() override { form_.GetKeyValuesFromWindowsExperienceIndex(); }
-    void DisplayAntiVirusInstallationInfo() override { form_.DisplayAntiVirusInstallationInfo(); }
+    void Log(const std::string& line) override { form_.WriteLog(line); }
+    SystemInformation QuerySystemInformation() override { return form_.QuerySystemInformation(); }
+    PerformanceIndex QueryPerformanceIndex(const TOS& os) override { return form_.QueryPerformanceIndex(os); }
+    SecurityFindings QuerySecurityProducts() override { return form_.QuerySecurityProducts(); }
+    void ShowSystemInformation(const SystemInformation& info) override { form_.ShowSystemInformation(info); }
+    void ShowPerformanceIndex(const PerformanceIndex& index) override { form_.ShowPerformanceIndex(index); }
+    void ShowSecurityProducts(const SecurityFindings& security) override { form_.ShowSecurityProducts(security); }
 
 private:
     TfrmSpeedTest& form_;
@@ -288,8 +287,7 @@ private:
 }  // namespace
 
 void TfrmSpeedTest::RunFormShowSteps() {
-    const std::string date = FormatCompactDate(logSystem_.Now());
-    sPCToolLogFile = MapToSharedDataPath(AddBackslash(GetWinTempDirLE()) + "Rigmeter" + date + ".log", false);
+    sPCToolLogFile = TodaysLogFile(logSystem_);
     StartLog();
     FormStartupSteps steps(*this, ui_);
     GatherStartup(State, steps);

@@ -5,11 +5,11 @@
 #include <commctrl.h>
 
 #include "app/main_form.h"
-#include "app/run_log_win32.h"
 #include "errors/error_dialog.h"
-#include "speedtest/wait_window.h"
+#include "support/run_log_win32.h"
 #include "ui/graphics.h"
 #include "ui/user_interface_win32.h"
+#include "ui/wait_window.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     using namespace rigmeter;

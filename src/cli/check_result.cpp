@@ -45,9 +45,16 @@ void AddTest(Json& json, const TestResult& test) {
     json["drive"] = test.drive;
     if (test.freeSpace) {
         const FreeSpaceResult& space = *test.freeSpace;
+        Json requirements = Json::array();
+        for (const FreeSpaceRequirementResult& need : space.requirements)
+            requirements.push_back({{"drive", need.drive},
+                                    {"neededGB", need.neededGB},
+                                    {"availableGB", need.availableGB},
+                                    {"database", need.database}});
         json["freeSpace"] = {{"installation", space.upgrade ? "upgrade" : "fresh"},
                              {"neededGB", space.neededGB},
                              {"availableGB", space.availableGB},
+                             {"requirements", requirements},
                              {"enough", space.enough},
                              {"answer", space.answer}};
     } else {

@@ -17,10 +17,19 @@ struct NamedValue {
     std::string value;
 };
 
-struct FreeSpaceResult {
-    bool upgrade = false;
+// One requirement of the free-space check on its drive.
+struct FreeSpaceRequirementResult {
+    std::string drive;
     double neededGB = 0;
     double availableGB = 0;
+    bool database = false;  // the database's need is part of it (the Windows drive)
+};
+
+struct FreeSpaceResult {
+    bool upgrade = false;
+    double neededGB = 0;  // on the chosen drive
+    double availableGB = 0;
+    std::vector<FreeSpaceRequirementResult> requirements;  // every drive the check compared
     bool enough = false;
     std::string answer;  // "OK" or the reason
 };

@@ -4,16 +4,11 @@
 
 #include "speedtest/settings_lookup.h"
 #include "support/qvxml.h"
+#include "support/strings.h"
 
 namespace rigmeter {
 
 namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 std::optional<CliCommand> CommandNamed(const std::string& word) {
     static constexpr std::pair<const char*, CliCommand> kCommands[] = {
@@ -22,7 +17,7 @@ std::optional<CliCommand> CommandNamed(const std::string& word) {
         {"--help", CliCommand::help},       {"/?", CliCommand::help},
         {"--version", CliCommand::version},
     };
-    const std::string lower = Lower(word);
+    const std::string lower = LowerCase(word);
     for (const auto& [name, command] : kCommands)
         if (lower == name) return command;
     return std::nullopt;
@@ -60,7 +55,7 @@ bool Store(CliOptions& options, const std::string& option, const std::string& va
 
 std::optional<char> ParseDriveLetter(const std::string& text) {
     if (text.empty() || text.size() > 3) return std::nullopt;
-    const char letter = Lower(text.substr(0, 1))[0];
+    const char letter = LowerCase(text.substr(0, 1))[0];
     if (letter < 'a' || letter > 'z') return std::nullopt;
     const std::string rest = text.substr(1);
     if (rest != "" && rest != ":" && rest != ":\\" && rest != ":/") return std::nullopt;
@@ -79,8 +74,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return {options, ""};
     }
     for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string option = Lower(args[i]);
-        if (!Takes(*command, option)) return Refused("Unknown option \"" + args[i] + "\" for " + Lower(args[0]));
+        const std::string option = LowerCase(args[i]);
+        if (!Takes(*command, option)) return Refused("Unknown option \"" + args[i] + "\" for " + LowerCase(args[0]));
         if (i + 1 >= args.size()) return Refused("The option " + option + " needs a value");
         if (!Store(options, option, args[++i]))
             return Refused("The value \"" + args[i] + "\" is not valid for " + option);

@@ -6,13 +6,13 @@
 #include <optional>
 #include <string>
 
-#include "app/run_log.h"
-#include "app/run_log_win32.h"
 #include "cli/check_result.h"
 #include "pcinfo/perf_index.h"
 #include "pcinfo/system_info.h"
 #include "security/security_centre.h"
-#include "speedtest/test_run.h"
+#include "speedtest/check_run.h"
+#include "support/run_log.h"
+#include "support/run_log_win32.h"
 
 namespace rigmeter {
 
@@ -31,17 +31,18 @@ public:
 
     void AskToCloseOtherApplications() override {}
     std::shared_ptr<TQvXMLBrowser> OpenSettingsFile() override;
-    void ReadHardDiskSpaceRequirements() override;
+    void Log(const std::string& line) override { WriteLog(line); }
     // Raises when the system information cannot be read.
-    void GetAndDisplayPCInfo() override;
-    // Each with a time limit: one that runs out is an error of the result.
-    void GetKeyValuesFromWindowsExperienceIndex() override;
-    void DisplayAntiVirusInstallationInfo() override;
+    SystemInformation QuerySystemInformation() override;
+    // Each with a time limit: one that runs out is an error of the result and finds nothing.
+    PerformanceIndex QueryPerformanceIndex(const TOS& os) override;
+    SecurityFindings QuerySecurityProducts() override;
+    void ShowSystemInformation(const SystemInformation& info) override;
+    void ShowPerformanceIndex(const PerformanceIndex& index) override;
+    void ShowSecurityProducts(const SecurityFindings& security) override;
 
-    TestRunState state;
+    CheckRunState state;
     CheckResult result;
-    SystemInformation info;
-    SecurityProductsTab securityTab;
     bool queryTimedOut = false;
     std::optional<std::string> settingsError;  // why the settings file could not be opened
 
@@ -54,10 +55,6 @@ private:
     std::string logFile_;
 };
 
-// The version of the version resource ("1.0.0.0"); "" without one.
-std::string ProgramVersion();
-// The program file's full path.
-std::string ProgramFileName();
 // The current time in the result's form.
 std::string UtcNowText();
 

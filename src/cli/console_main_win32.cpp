@@ -5,19 +5,22 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/main_form.h"
-#include "app/settings_file.h"
 #include "cli/cli_options.h"
 #include "cli/console_facts_win32.h"
 #include "cli/tool_commands.h"
 #include "errors/trace_package.h"
 #include "pcinfo/os_info.h"
 #include "report/report.h"
+#include "report/report_source.h"
 #include "report/save_report.h"
+#include "speedtest/check_run.h"
 #include "speedtest/disk_write_check_win32.h"
+#include "speedtest/filler_text.h"
 #include "speedtest/installation_marker_win32.h"
+#include "speedtest/settings_file.h"
 #include "support/folders.h"
 #include "support/local_time.h"
+#include "support/program.h"
 #include "support/qvxml.h"
 #include "support/strings.h"
 #include "support/win32_text.h"
@@ -25,11 +28,6 @@
 namespace rigmeter {
 
 namespace {
-
-std::string Trimmed(const std::string& text) {
-    const std::size_t begin = text.find_first_not_of(' ');
-    return begin == std::string::npos ? "" : text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
 
 // A line to a console window as UTF-16, whatever its code page; to a pipe or file as UTF-8.
 void WriteLine(DWORD stream, const std::string& text) {
@@ -50,49 +48,39 @@ void WriteLine(DWORD stream, const std::string& text) {
 void Err(const std::string& text) { WriteLine(STD_ERROR_HANDLE, text); }
 void Out(const std::string& text) { WriteLine(STD_OUTPUT_HANDLE, text); }
 
-// The test run as the console shows it: phases and the disk test's percentage on stderr, the
-// rows on stdout, and every box's text on stderr and in the result.
-class ConsoleTestRun final : public TestRunView, public TestRunSystem {
+// The check run as the console shows it: phases and the disk test's percentage on stderr, and
+// every box's text on stderr and in the result.
+class ConsoleCheckRun final : public CheckRunView, public CheckRunSystem {
 public:
-    explicit ConsoleTestRun(ConsoleSession& session) : session_(session), run_(session.state, *this, *this) {}
-    TestRun& Run() { return run_; }
-    void SetDrive(char drive) { drive_ = std::string(1, drive); }
+    ConsoleCheckRun(ConsoleSession& session, char drive)
+        : session_(session), drive_(1, drive), run_(session.state, *this, *this) {}
+    CheckOutcome Run() { return run_.Run(); }
 
-    std::optional<int> verdictIndex;
-    std::string verdictText;
-    bool verdictShown = false;
-    std::optional<std::string> notEnoughSpace;
-    bool failed = false;
-    bool upgrade = false;
-
-    void Log(const std::string& line) override {
-        session_.WriteLog(line);
-        if (line == "   bUpgrade") upgrade = true;
-        if (line == "CheckHardDiskSpeed") inDiskTest_ = true;
-        if (line == "CheckMultiThreadAndCPUPerformance") inDiskTest_ = false;
-        static constexpr std::pair<const char*, const char*> kPhases[] = {
-            {"CheckHardDiskSpaceAvailability", "Checking the free space"},
-            {"CheckHardDiskSpeed", "Testing the disk write speed"},
-            {"CheckMultiThreadAndCPUPerformance", "Testing the processor"},
-            {"ProcessTestResult", "Calculating the result"},
-        };
-        for (const auto& [logged, phase] : kPhases)
-            if (line == logged) Err(std::string(phase) + (line == kPhases[0].first ? " on drive " + drive_ : ""));
-    }
+    void Log(const std::string& line) override { session_.WriteLog(line); }
     void BeginRun() override {}
     void EndRun() override {}
     void ClearTestResult() override { run_.ClearMTAndHDFromList(); }
     std::string ChosenDrive() override { return drive_; }
+    void PhaseStarted(CheckPhase phase) override {
+        inDiskTest_ = phase == CheckPhase::diskTest;
+        switch (phase) {
+            case CheckPhase::freeSpace:
+                return Err("Checking the free space on drive " + drive_);
+            case CheckPhase::diskTest:
+                return Err("Testing the disk write speed");
+            case CheckPhase::processorTest:
+                return Err("Testing the processor");
+            case CheckPhase::rating:
+                return Err("Calculating the result");
+        }
+    }
     void NotEnoughSpace(const std::string& reason) override {
-        notEnoughSpace = reason.empty() ? "The free space could not be checked" : reason;
-        Err(*notEnoughSpace);
+        Err(reason.empty() ? "The free space could not be checked" : reason);
     }
     void ShowParameterRows() override {}
-    void ShowResult() override {}
+    void ShowResult(const CheckOutcome&) override {}
     void RunFailed(const std::string& error, const std::string&) override {
-        failed = true;
-        session_.result.errors.push_back("The test could not be done: " + error);
-        Err(session_.result.errors.back());
+        Err("The test could not be done: " + error);
     }
     void ShowWaitText(const std::string&) override {}
     void SetProgress(int, int maximum, int position) override {
@@ -106,11 +94,6 @@ public:
         session_.result.warnings.push_back(message);
         Err(message);
     }
-    void ShowVerdictPicture(std::optional<int> index) override {
-        verdictShown = true;
-        verdictIndex = index;
-    }
-    void SetVerdictText(const std::string& text) override { verdictText = text; }
 
     std::unique_ptr<InstallationMarker> InstallationMarkerOfPC() override {
         return std::make_unique<RegistryInstallationMarker>();
@@ -119,18 +102,13 @@ public:
     TestClock& Clock() override { return SystemClock(); }
     TOS OperatingSystem() override { return GetOsInfo(); }
     std::string WindowsFolder() override { return GetWindowsDir(false); }
-    double FreeSpaceOf(const std::string& drive) override {
-        for (const DriveListItem& item : session_.info.drives.items)
-            if (SameTextIgnoringCase(item.shown, drive)) return FreeSpaceFromListValue(item.stored);
-        return 0.0;
-    }
     std::string DiskLineBytes() override { return DiskTestLineBytes(FillerTextLines()); }
     void StartWorker(std::shared_ptr<WorkerRun> run) override { TPCPerformanceThread::Start(std::move(run)); }
 
 private:
     ConsoleSession& session_;
     std::string drive_;
-    TestRun run_;
+    CheckRun run_;
     Win32DiskTestSystem disk_;
     bool inDiskTest_ = false;
     int shownTenth_ = 0;
@@ -142,49 +120,10 @@ int UsageError(const std::string& error) {
     return kExitUsage;
 }
 
-// The program file's folder, with its trailing backslash.
-std::string ProgramFolder() {
-    const std::string program = ProgramFileName();
-    return program.substr(0, program.find_last_of('\\') + 1);
-}
-
-std::string ShortDateToday() {
-    wchar_t buffer[128];
-    const int length =
-        GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, buffer, 128, nullptr);
-    return length > 1 ? Utf8(std::wstring_view(buffer, static_cast<std::size_t>(length - 1))) : "";
-}
-
-// What the window's report copies from its labels, taken from what the console gathered.
-ReportSource ConsoleReportSource(const ConsoleSession& session, const std::string& verdictText) {
-    const SystemInformation& info = session.info;
-    ReportSource source;
-    source.computerName = session.result.computer;
-    source.dateText = ShortDateToday();
-    source.resultCaption = verdictText;
-    source.finalPercentage = session.state.iFinalPerc;
-    source.parameters = *session.state.stPCSpeedParameter;
-    source.parameterValues = *session.state.stPCSpeedParameterValue;
-    source.percentages = *session.state.stPCSpeedPercentageValue;
-    const CaptionValue* rows[] = {&info.operatingSystem, &info.osLanguage,  &info.processor,
-                                  &info.numberOfCores,   &info.totalMemory, &info.availableMemory,
-                                  &info.allocatedMemory, &info.displayMode, &info.userRights};
-    for (std::size_t i = 0; i < source.systemInformation.size(); ++i)
-        source.systemInformation[i] = {rows[i]->caption, rows[i]->value};
-    source.freeHardDiskSpaceCaption = info.freeHardDiskSpace.caption;
-    for (const FixedDrive& drive : info.fixedDrives)
-        source.fixedDrives.push_back({drive.letter, drive.freeBytesForUser});
-    for (std::size_t i = 0; i < session.state.stWindowsListName->size(); ++i) {
-        source.performanceIndexLabels.push_back(session.state.stWindowsListName->at(i));
-        source.performanceIndexLabels.push_back(session.state.stWindowsListValue->at(i));
-    }
-    for (const SecurityRow& row : session.securityTab.rows) {
-        std::vector<std::string>& group = row.group == SecurityGroup::antiVirus     ? source.antiVirus
-                                          : row.group == SecurityGroup::antiSpyware ? source.antiSpyware
-                                                                                    : source.firewall;
-        group.push_back(row.text);
-    }
-    return source;
+// The report of the console's start-up and run, made as the window makes its own.
+ReportSource ConsoleReportSource(ConsoleSession& session, const std::optional<CheckOutcome>& outcome) {
+    return MakeReportSource({session.result.computer, ShortDateToday()}, session.state.findings, session.state.Rows(),
+                            outcome);
 }
 
 // Writes the JSON result where the options say; false (with the reason on stderr) when it could
@@ -260,34 +199,42 @@ bool IsFixedDrive(const SystemInformation& info, char drive) {
     return false;
 }
 
-// The free-space figures as the check compared them.
-FreeSpaceResult FreeSpaceFigures(ConsoleTestRun& console, TestRunState& state, const std::string& drive) {
-    const FreeSpaceRequirements need = state.Requirements();
-    const bool sameDrive = SameTextIgnoringCase(console.WindowsFolder().substr(0, 1), drive);
+// The free-space figures as the check compared them: the chosen drive's own need first.
+FreeSpaceResult FreeSpaceFigures(const FreeSpaceCheck& check) {
     FreeSpaceResult space;
-    space.upgrade = console.upgrade;
-    const int tintarel = space.upgrade ? need.upgradeTintarel : need.freshTintarel;
-    const int database = space.upgrade ? need.upgradeDB : need.freshDB;
-    space.neededGB = sameDrive ? tintarel + database : tintarel;
-    space.availableGB = console.FreeSpaceOf(drive);
-    space.enough = !console.notEnoughSpace;
-    space.answer = console.notEnoughSpace.value_or("OK");
+    space.upgrade = check.upgrade;
+    if (!check.needs.empty()) {
+        space.neededGB = check.needs.front().neededGB;
+        space.availableGB = check.needs.front().availableGB;
+    }
+    for (const FreeSpaceNeed& need : check.needs)
+        space.requirements.push_back(
+            {need.drive, static_cast<double>(need.neededGB), need.availableGB, need.databaseIncluded});
+    space.enough = check.Enough();
+    space.answer = check.answer.empty() ? "The free space could not be checked" : check.answer;
     return space;
 }
 
-void CollectTestResult(ConsoleTestRun& console, ConsoleSession& session, const std::string& drive) {
+TestResult CollectTestResult(const CheckOutcome& outcome) {
     TestResult test;
-    test.drive = drive;
-    test.freeSpace = FreeSpaceFigures(console, session.state, drive);
-    const ParameterTable table = session.state.Table();
-    for (std::size_t i = 0; i < table.names.size(); ++i)
-        test.parameters.push_back(
-            {table.names[i], table.pvsNames[i], table.values[i], SafeStrToFloat(Trimmed(table.percentages[i]))});
-    if (console.verdictIndex) {
-        test.rating = session.state.iFinalPerc;
-        test.verdict = VerdictResult{*console.verdictIndex, console.verdictText};
-    }
-    session.result.test = test;
+    test.drive = outcome.drive;
+    if (outcome.freeSpace) test.freeSpace = FreeSpaceFigures(*outcome.freeSpace);
+    for (const ParameterRow& row : outcome.rows)
+        test.parameters.push_back({row.name, row.settingsKey, row.value, SafeStrToFloat(Trim(row.percentage))});
+    test.rating = outcome.StandingRating();
+    if (const std::optional<Verdict> verdict = outcome.StandingVerdict())
+        test.verdict = VerdictResult{verdict->index, verdict->text};
+    return test;
+}
+
+// What keeps the run from a verdict, as errors of the result: a drive without room, a run that
+// failed, a failed measurement or evaluation, a rating that no verdict covers.
+void CollectRunErrors(const CheckOutcome& outcome, CheckResult& result) {
+    if (outcome.Failed())
+        result.errors.push_back("The test could not be done: " + outcome.failure);
+    else if (outcome.LacksSpace())
+        result.errors.push_back(outcome.freeSpace->answer);
+    for (const std::string& reason : outcome.errors) result.errors.push_back(reason);
 }
 
 void PrintTestResult(const TestResult& test) {
@@ -297,12 +244,12 @@ void PrintTestResult(const TestResult& test) {
     if (test.verdict) Out("Verdict: Result" + std::to_string(test.verdict->index) + " " + test.verdict->text);
 }
 
-bool WriteOutputs(const CliOptions& options, ConsoleSession& session, const std::string& verdictText) {
+bool WriteOutputs(const CliOptions& options, ConsoleSession& session, const std::optional<CheckOutcome>& outcome) {
     bool written = true;
     if (options.reportFile)
         written &= TryOutput(session.result, "The report", [&] {
             session.WriteLog("CreateXLSXReport");
-            SaveReportWorkbook(*options.reportFile, ConsoleReportSource(session, verdictText));
+            SaveReportWorkbook(*options.reportFile, ConsoleReportSource(session, outcome));
         });
     if (options.traceFile)
         written &= TryOutput(session.result, "The trace package", [&] {
@@ -330,29 +277,30 @@ int RunCommand(const CliOptions& options) {
         session.result.errors.push_back(
             settings ? std::string(e.what()) : std::string("The system information could not be read: ") + e.what());
         Err(session.result.errors.back());
-        const bool written = WriteOutputs(options, session, "");
+        const bool written = WriteOutputs(options, session, std::nullopt);
         return !written ? kExitOutput : settings ? kExitSettings : kExitUndetermined;
     }
-    const std::optional<char> drive = options.drive ? options.drive : DefaultDrive(session.info);
-    if (!drive || !IsFixedDrive(session.info, *drive))
+    const SystemInformation& info = session.state.findings.system;
+    const std::optional<char> drive = options.drive ? options.drive : DefaultDrive(info);
+    if (!drive || !IsFixedDrive(info, *drive))
         return UsageError(drive ? std::string("The drive ") + *drive + " is not a fixed drive"
                                 : "There is no fixed drive");
-    ConsoleTestRun console(session);
-    console.SetDrive(*drive);
     const bool quietStdout = options.jsonFile && *options.jsonFile == "-";
     const int fitLine = FitLine(options.fitFrom, *session.state.RangePVS);
-    console.Run().Run();
-    CollectTestResult(console, session, std::string(1, *drive));
+    const CheckOutcome outcome = ConsoleCheckRun(session, *drive).Run();
+    session.result.test = CollectTestResult(outcome);
     if (!quietStdout) PrintTestResult(*session.result.test);
-    if (console.notEnoughSpace) session.result.errors.push_back(*console.notEnoughSpace);
-    if (!console.notEnoughSpace && !console.failed && !console.verdictIndex) {
-        session.result.errors.push_back("The test reached no verdict");
-        Err(session.result.errors.back());
-    }
-    RunOutcome outcome{
-        console.notEnoughSpace.has_value(), console.failed, console.verdictIndex, session.queryTimedOut, true, fitLine};
-    outcome.outputsWritten = WriteOutputs(options, session, console.verdictText);
-    return RunExitCode(outcome);
+    CollectRunErrors(outcome, session.result);
+    for (const std::string& reason : outcome.errors) Err(reason);
+    const std::optional<Verdict> verdict = outcome.StandingVerdict();
+    RunOutcome exit{outcome.LacksSpace(),
+                    outcome.Failed() || !outcome.errors.empty(),
+                    verdict ? std::optional<int>(verdict->index) : std::nullopt,
+                    session.queryTimedOut,
+                    true,
+                    fitLine};
+    exit.outputsWritten = WriteOutputs(options, session, outcome);
+    return RunExitCode(exit);
 }
 
 // The settings tools and the summary write through the console and replace a target only with a

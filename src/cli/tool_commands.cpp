@@ -28,12 +28,6 @@ std::string Utf8Of(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 int Usage(const ToolIo& io, const std::string& why) {
     io.err(why);
     io.err(UsageText());
@@ -112,7 +106,7 @@ std::vector<std::string> ResultFiles(const std::string& path, const ToolIo& io) 
     }
     std::vector<std::string> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(target, error))
-        if (entry.is_regular_file(error) && Lower(Utf8Of(entry.path().extension())) == ".json")
+        if (entry.is_regular_file(error) && LowerCase(Utf8Of(entry.path().extension())) == ".json")
             files.push_back(Utf8Of(entry.path()));
     std::sort(files.begin(), files.end());
     if (files.empty()) io.err(path + ": no result files (*.json) in this folder");
@@ -152,13 +146,13 @@ std::string RowLine(const std::vector<FleetCell>& row, const FleetTable& table) 
 }  // namespace
 
 int SettingsCommand(const std::vector<std::string>& words, const ToolIo& io) {
-    const std::string verb = words.empty() ? "" : Lower(words[0]);
+    const std::string verb = words.empty() ? "" : LowerCase(words[0]);
     if ((verb == "scramble" || verb == "unscramble") && words.size() == 3) return Convert(verb, words[1], words[2], io);
     if (verb == "check") {
         std::optional<std::string> file;
         bool explain = false;
         for (std::size_t i = 1; i < words.size(); ++i) {
-            if (Lower(words[i]) == "--explain")
+            if (LowerCase(words[i]) == "--explain")
                 explain = true;
             else if (!file && !words[i].starts_with("--"))
                 file = words[i];
@@ -174,7 +168,7 @@ int SummarizeCommand(const std::vector<std::string>& words, const ToolIo& io) {
     std::optional<std::string> report, csv;
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string word = Lower(words[i]);
+        const std::string word = LowerCase(words[i]);
         if (word == "--report" || word == "--csv") {
             if (i + 1 >= words.size()) return Usage(io, "The option " + words[i] + " needs a file name");
             (word == "--report" ? report : csv) = words[++i];

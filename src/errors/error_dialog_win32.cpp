@@ -1,6 +1,7 @@
 #include "errors/error_dialog.h"
 
 #include "errors/save_trace.h"
+#include "support/strings.h"
 #include "ui/user_interface_win32.h"
 
 namespace rigmeter {
@@ -17,15 +18,6 @@ UserInterface* g_ui = nullptr;
 std::function<void(TfrmErrorDialog&)>& ShownHook() {
     static std::function<void(TfrmErrorDialog&)> hook;
     return hook;
-}
-
-// Trims blanks and control characters from both ends.
-std::string Trimmed(const std::string& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
-    return text.substr(first, last - first);
 }
 
 RECT CentreArea(HWND owner) {
@@ -109,7 +101,7 @@ UserInterface& ErrorDialogUserInterface() {
 void SetErrorDialogShownHook(std::function<void(TfrmErrorDialog&)> hook) { ShownHook() = std::move(hook); }
 
 void ShowErrorDialog(const std::string& Message, const std::string& TraceFileName) {
-    if (Trimmed(Message).empty() || Trimmed(TraceFileName).empty()) return;
+    if (Trim(Message).empty() || Trim(TraceFileName).empty()) return;
     try {
         frmErrorDialog = std::make_unique<TfrmErrorDialog>(g_owner);
         TfrmErrorDialog& dialog = *frmErrorDialog;

@@ -9,15 +9,12 @@
 #include "errors/trace_zip.h"
 #include "support/fileops.h"
 #include "support/folders.h"
+#include "support/handles_win32.h"
 #include "support/win32_text.h"
 
 namespace rigmeter {
 
 namespace {
-
-struct SearchCloser {
-    void operator()(HANDLE search) const { FindClose(search); }
-};
 
 bool IsCollected(const WIN32_FIND_DATAW& entry) {
     const std::wstring_view name = entry.cFileName;
@@ -38,12 +35,11 @@ void RenameQuietly(const std::string& from, const std::string& to) {
 void CollectTraceFiles(std::vector<std::string>& files, const std::string& folder, const std::string& mask) {
     const std::string base = AddBackslash(folder);
     WIN32_FIND_DATAW entry;
-    const HANDLE first = FindFirstFileW(Wide(base + mask).c_str(), &entry);
-    if (first == INVALID_HANDLE_VALUE) return;
-    std::unique_ptr<void, SearchCloser> search(first);
+    const FindHandle search(FindFirstFileW(Wide(base + mask).c_str(), &entry));
+    if (!search) return;
     do {
         if (IsCollected(entry)) files.push_back(base + Utf8(entry.cFileName));
-    } while (FindNextFileW(search.get(), &entry));
+    } while (FindNextFileW(search.Get(), &entry));
 }
 
 void BuildTracePackage(const std::string& target, const std::vector<std::string>& files) {

@@ -2,51 +2,19 @@
 
 #include "pcinfo/os_info.h"
 #include "pcinfo/os_name.h"
-#include "support/win32_text.h"
+#include "support/registry_win32.h"
 
 namespace rigmeter {
 
-namespace {
-
-// The CurrentVersion key, open for reading while it lives.
-class CurrentVersionKey {
-public:
-    CurrentVersionKey() {
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", 0,
-                          KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key_) != ERROR_SUCCESS)
-            key_ = nullptr;
-    }
-    ~CurrentVersionKey() {
-        if (key_) RegCloseKey(key_);
-    }
-    CurrentVersionKey(const CurrentVersionKey&) = delete;
-    CurrentVersionKey& operator=(const CurrentVersionKey&) = delete;
-
-    // A string value; "" when it is absent or not a string.
-    std::string Text(const wchar_t* name) const {
-        wchar_t buffer[256] = {};
-        DWORD type = 0;
-        DWORD size = sizeof buffer - sizeof(wchar_t);  // room for a terminator the value may lack
-        if (!key_ ||
-            RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
-            type != REG_SZ)
-            return "";
-        return Utf8(std::wstring(buffer, size / sizeof(wchar_t)).c_str());
-    }
-
-private:
-    HKEY key_ = nullptr;
-};
-
-}  // namespace
-
 OsNameFacts QueryOsNameFacts() {
     const OsVersionFacts version = QueryOsVersionFacts();
-    const CurrentVersionKey key;
+    // The 64-bit view: a 32-bit program on 64-bit Windows reads the system's own names there.
+    const RegistryKey key = OpenRegistryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+                                            KEY_QUERY_VALUE | KEY_WOW64_64KEY);
     OsNameFacts facts;
-    facts.productName = key.Text(L"ProductName");
-    facts.displayVersion = key.Text(L"DisplayVersion");
-    if (facts.displayVersion.empty()) facts.displayVersion = key.Text(L"ReleaseId");
+    facts.productName = RegistryText(key, "ProductName").value_or("");
+    facts.displayVersion = RegistryText(key, "DisplayVersion").value_or("");
+    if (facts.displayVersion.empty()) facts.displayVersion = RegistryText(key, "ReleaseId").value_or("");
     facts.major = version.major;
     facts.build = version.build;
     facts.workstation = version.workstation;

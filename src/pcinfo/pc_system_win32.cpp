@@ -1,73 +1,12 @@
 #include <windows.h>
 
 #include "pcinfo/pc_system.h"
+#include "support/registry_win32.h"
 #include "support/win32_text.h"
 
 namespace rigmeter {
 
 namespace {
-
-// An open registry key, closed on destruction.
-class RegistryKey {
-public:
-    RegistryKey(HKEY parent, const std::wstring& path) {
-        if (RegOpenKeyExW(parent, path.c_str(), 0, KEY_READ, &key_) != ERROR_SUCCESS) key_ = nullptr;
-    }
-    ~RegistryKey() {
-        if (key_) RegCloseKey(key_);
-    }
-    RegistryKey(const RegistryKey&) = delete;
-    RegistryKey& operator=(const RegistryKey&) = delete;
-
-    bool IsOpen() const { return key_ != nullptr; }
-    HKEY Get() const { return key_; }
-
-    // The names of the subkeys, in the registry's order.
-    std::vector<std::wstring> SubkeyNames() const {
-        std::vector<std::wstring> names;
-        for (DWORD index = 0;; ++index) {
-            wchar_t name[256];
-            DWORD length = 256;
-            if (RegEnumKeyExW(key_, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-            names.emplace_back(name, length);
-        }
-        return names;
-    }
-
-    // A text value; "" when it is missing or no text.
-    std::string Text(const wchar_t* valueName) const {
-        DWORD type = 0;
-        DWORD size = 0;
-        if (RegQueryValueExW(key_, valueName, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return "";
-        if (type != REG_SZ && type != REG_EXPAND_SZ) return "";
-        std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
-        size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-        if (RegQueryValueExW(key_, valueName, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) !=
-            ERROR_SUCCESS)
-            return "";
-        text.resize(wcsnlen(text.c_str(), text.size()));
-        return Utf8(text);
-    }
-
-private:
-    HKEY key_ = nullptr;
-};
-
-// The screen's device context, released on destruction.
-class ScreenDc {
-public:
-    ScreenDc() : dc_(GetDC(nullptr)) {}
-    ~ScreenDc() {
-        if (dc_) ReleaseDC(nullptr, dc_);
-    }
-    ScreenDc(const ScreenDc&) = delete;
-    ScreenDc& operator=(const ScreenDc&) = delete;
-
-    int Caps(int index) const { return dc_ ? GetDeviceCaps(dc_, index) : 0; }
-
-private:
-    HDC dc_;
-};
 
 std::string LocaleText(LCID locale, LCTYPE type) {
     wchar_t buffer[128];
@@ -82,13 +21,12 @@ public:
     std::string SystemLanguageName() override { return LocaleText(LOCALE_SYSTEM_DEFAULT, LOCALE_SENGLANGUAGE); }
 
     std::vector<ProcessorKey> ProcessorKeys() override {
-        const std::wstring listPath = L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor";
-        RegistryKey list(HKEY_LOCAL_MACHINE, listPath);
+        const std::string listPath = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor";
+        const RegistryKey list = OpenRegistryKey(HKEY_LOCAL_MACHINE, listPath, KEY_READ);
         std::vector<ProcessorKey> keys;
-        if (!list.IsOpen()) return keys;
-        for (const std::wstring& name : list.SubkeyNames()) {
-            RegistryKey processor(list.Get(), name);
-            keys.push_back({Utf8(name), processor.IsOpen() ? processor.Text(L"ProcessorNameString") : ""});
+        for (const std::string& name : RegistrySubkeyNames(list)) {
+            const RegistryKey processor = OpenRegistryKey(list.Get(), name, KEY_READ);
+            keys.push_back({name, RegistryText(processor, "ProcessorNameString").value_or("")});
         }
         return keys;
     }
@@ -118,8 +56,9 @@ public:
     std::string UserDecimalSeparator() override { return LocaleText(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL); }
 
     ScreenMode Screen() override {
-        const ScreenDc dc;
-        return {dc.Caps(HORZRES), dc.Caps(VERTRES), dc.Caps(BITSPIXEL), dc.Caps(PLANES)};
+        const ScreenDc dc(GetDC(nullptr));
+        const auto caps = [&dc](int index) { return dc ? GetDeviceCaps(dc.Get(), index) : 0; };
+        return {caps(HORZRES), caps(VERTRES), caps(BITSPIXEL), caps(PLANES)};
     }
 
     bool IsAdministrator() override {

@@ -4,28 +4,12 @@
 #include "support/errors.h"
 #include "support/file_io.h"
 #include "support/folders.h"
+#include "support/handles_win32.h"
 #include "support/win32_text.h"
 
 namespace rigmeter {
 
 namespace {
-
-// A directory search, closed on destruction.
-class FindHandle {
-public:
-    explicit FindHandle(HANDLE handle) : handle_(handle) {}
-    ~FindHandle() {
-        if (IsOpen()) FindClose(handle_);
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-
-    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
 
 // Days from 1 January 1601 (the FILETIME origin) to 30 December 1899 (the date-time origin).
 constexpr double kFileTimeOriginInDays = 109205.0;
@@ -56,7 +40,7 @@ public:
         WIN32_FIND_DATAW data{};
         const FindHandle search(FindFirstFileExW(Wide(AddBackslash(folder) + pattern).c_str(), FindExInfoBasic, &data,
                                                  FindExSearchNameMatch, nullptr, 0));
-        if (!search.IsOpen()) return entries;
+        if (!search) return entries;
         do {
             entries.push_back({Utf8(data.cFileName), LocalDateTime(data.ftLastWriteTime)});
         } while (FindNextFileW(search.Get(), &data));

@@ -11,13 +11,6 @@ namespace {
 
 constexpr std::uint64_t kBytesPerGigabyte = 1073741824;
 
-std::string Trimmed(std::string_view text) {
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return std::string(text);
-}
-
 const std::string& At(const std::vector<std::string>& list, std::size_t index, const char* name) {
     if (index >= list.size()) throw EListError("List index out of bounds (" + std::to_string(index) + ") in " + name);
     return list[index];
@@ -65,7 +58,7 @@ private:
         Text(1, source_.resultCaption);
         row_ = 5;
         Text(0, "Final percentage:", CellAlignment::Right);
-        Text(1, Trimmed(Int64ToStr(source_.finalPercentage)), CellAlignment::Right, CellType::Integer);
+        Text(1, Trim(Int64ToStr(source_.finalPercentage)), CellAlignment::Right, CellType::Integer);
         out_.SetFont(8, true);
         row_ = 7;
         const char* headings[] = {"Type", "Parameter", "Value", "Unit", "Percentage"};
@@ -78,7 +71,7 @@ private:
             Text(0, "Speed test result");
             Text(1, source_.parameters[i]);
             Text(2, At(source_.parameterValues, i, "the parameter values"));
-            Text(4, Trimmed(At(source_.percentages, i, "the percentages")), CellAlignment::Right);
+            Text(4, Trim(At(source_.percentages, i, "the percentages")), CellAlignment::Right);
         }
     }
 
@@ -91,7 +84,7 @@ private:
             Text(1, rows[i].caption);
             if (i == kTotalMemory || i == kAvailableMemory || i == kAllocatedMemory) {
                 const CellType type = i == kAllocatedMemory ? CellType::Text : CellType::Integer;
-                Text(2, Trimmed(ExtractField(rows[i].value, 1, U' ')), CellAlignment::Right, type);
+                Text(2, Trim(ExtractField(rows[i].value, 1, U' ')), CellAlignment::Right, type);
                 Text(3, "MB");
             } else {
                 Text(2, rows[i].value);

@@ -17,8 +17,9 @@ class DiskTestRun {
 public:
     explicit DiskTestRun(DiskTestContext& test) : test_(test) {}
 
-    void Measure();
-    // Appends the row's settings name and removes the scratch file; runs after success and failure.
+    Measurement Measure();
+    // Appends the row's settings name and removes the scratch file; runs after success and failure
+    // and raises only when the file cannot be removed.
     void CleanUp();
     bool ValueAdded() const { return valueAdded_; }
 
@@ -39,7 +40,7 @@ std::string DiskTestRun::ChooseFolder() {
     return folder;
 }
 
-void DiskTestRun::Measure() {
+Measurement DiskTestRun::Measure() {
     test_.selectedDrive = NormalizeDrive(test_.selectedDrive);
     if (test_.lineBytes.size() < kDiskTestLineBytes)
         throw Exception("The disk test's text is missing or incomplete: " + Int64ToStr(test_.lineBytes.size()) +
@@ -58,6 +59,7 @@ void DiskTestRun::Measure() {
     const std::int32_t score = test_.score(static_cast<std::int32_t>(seconds));
     test_.table.values.push_back(Int64ToStr(score));
     valueAdded_ = true;
+    return {static_cast<double>(seconds), score, {}};
 }
 
 void DiskTestRun::CleanUp() {
@@ -68,24 +70,27 @@ void DiskTestRun::CleanUp() {
 
 }  // namespace
 
-void CheckHardDiskSpeed(DiskTestContext& test) {
+Measurement CheckHardDiskSpeed(DiskTestContext& test) {
     test.log("CheckHardDiskSpeed");
     const std::string name = LoadLocalizedText(sCalculatedDiskSpeed);
     test.table.names.push_back(name);
     test.table.percentages.push_back("0");
     DiskTestRun run(test);
+    Measurement measured;
     try {
-        try {
-            run.Measure();
-        } catch (...) {
-            run.CleanUp();
-            throw;
-        }
-        run.CleanUp();
+        measured = run.Measure();
     } catch (const std::exception& e) {
-        if (IndexOfText(test.table.names, name) && !run.ValueAdded()) test.table.values.push_back("0");
+        measured = {std::nullopt, std::nullopt, e.what()};
         test.log(std::string("   ") + e.what());
     }
+    if (!run.ValueAdded()) test.table.values.push_back("0");
+    try {
+        run.CleanUp();
+    } catch (const std::exception& e) {
+        // The time stands; only the scratch file may be left behind, and the log says why.
+        test.log(std::string("   ") + e.what());
+    }
+    return measured;
 }
 
 }  // namespace rigmeter

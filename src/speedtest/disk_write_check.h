@@ -10,6 +10,7 @@
 #include "speedtest/clock.h"
 #include "speedtest/disk_speed.h"
 #include "speedtest/free_space.h"
+#include "speedtest/measurement.h"
 #include "speedtest/parameter_rows.h"
 
 namespace rigmeter {
@@ -43,7 +44,8 @@ struct DiskTestContext {
 };
 
 // Writes the workload, times it and appends the row. Never raises: on any failure the row is
-// completed with the value "0", the scratch file is closed and deleted and the error logged.
-void CheckHardDiskSpeed(DiskTestContext& test);
+// completed with the value "0", the scratch file is closed and deleted, and the error is logged
+// and returned as the measurement's.
+Measurement CheckHardDiskSpeed(DiskTestContext& test);
 
 }  // namespace rigmeter

@@ -16,19 +16,6 @@ namespace rigmeter {
 
 namespace {
 
-std::string Trimmed(const std::string& text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
-    return text.substr(begin, end - begin);
-}
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // Cut toward zero; values beyond the 64-bit range stay at its ends.
 std::int64_t TruncToInt64(double value) {
     constexpr double kLimit = 9223372036854775807.0;
@@ -39,8 +26,8 @@ std::int64_t TruncToInt64(double value) {
 
 // A row whose settings name is one of these carries no number to rate.
 bool IsUnratedRow(const std::string& upperName) {
-    return upperName == Upper(LoadLocalizedText(sKeyOperatingSys)) ||
-           upperName == Upper(LoadLocalizedText(sKeyProcessor));
+    return upperName == UpperCase(LoadLocalizedText(sKeyOperatingSys)) ||
+           upperName == UpperCase(LoadLocalizedText(sKeyProcessor));
 }
 
 }  // namespace
@@ -73,7 +60,7 @@ double RangePercentage(double value, std::int32_t min, std::int32_t max) {
     return percentage > 100 ? 100 : percentage;
 }
 
-std::string PercentageText(double percentage) { return Trimmed(FloatToFixedStr(5, 2, percentage)); }
+std::string PercentageText(double percentage) { return Trim(FloatToFixedStr(5, 2, percentage)); }
 
 std::string PaddedPercentageText(double percentage) { return FloatToFixedStr(5, 2, percentage); }
 
@@ -92,8 +79,9 @@ TestEvaluation::TestEvaluation(TQvXMLBrowser& settings,
       view_(view),
       log_(std::move(log)) {}
 
-void TestEvaluation::ProcessTestResult() {
+EvaluationResult TestEvaluation::ProcessTestResult() {
     log_("ProcessTestResult");
+    result_ = {};
     try {
         percentages_.clear();
         view_.ShowWaitText(LoadLocalizedText(sCalculatingResult));
@@ -109,14 +97,18 @@ void TestEvaluation::ProcessTestResult() {
         view_.SetProgress(1, static_cast<int>(table_.pvsNames.size()), ++progressStep_);  // shows a full gauge
     } catch (const std::exception& e) {
         log_(std::string("   ") + e.what());
+        result_.rating.reset();
+        result_.verdict.reset();
+        result_.error = e.what();
     }
     percentages_.clear();
+    return result_;
 }
 
 void TestEvaluation::RateRows() {
     const std::size_t count = table_.pvsNames.size();
     for (std::size_t row = 0; row < count; ++row) {
-        const std::string name = Upper(Trimmed(table_.pvsNames[row]));
+        const std::string name = UpperCase(Trim(table_.pvsNames[row]));
         log_("PVS node name :" + name);
         if (!IsUnratedRow(name)) CalculatePercentage(name, SafeStrToFloat(table_.values.at(row)), row);
         view_.SetProgress(1, static_cast<int>(count), ++progressStep_);
@@ -152,7 +144,7 @@ void TestEvaluation::AddOperatingSystem() {
             TQvXMLNode* system = settings_.XMLGetNode(systems, "OS" + std::to_string(n), 0);
             if (!system) break;
             percentage = SafeStrToFloat(settings_.XMLGetNodeText(system, "@Percentage", 0));
-            if (SameTextIgnoringCase(system->Text(), *code)) break;
+            if (SameText(system->Text(), *code)) break;
         }
         formula_ = ReplaceAll(formula_, placeholder, FloatToPointStr(percentage));
     }
@@ -165,7 +157,7 @@ void TestEvaluation::AddOperatingSystem() {
 void TestEvaluation::EvaluateResult() {
     log_("   EvaluateResult");
     std::int64_t rating = 0;
-    bool fallback = Trimmed(formula_).empty();
+    bool fallback = Trim(formula_).empty();
     if (!fallback) {
         try {
             rating = FormulaRating();
@@ -179,7 +171,8 @@ void TestEvaluation::EvaluateResult() {
     if (rating < std::numeric_limits<std::int32_t>::min()) rating = std::numeric_limits<std::int32_t>::min();
     finalPerc_ = static_cast<std::int32_t>(rating);
     log_("   iValue " + Int64ToStr(rating));
-    ShowVerdict(finalPerc_);
+    result_.rating = finalPerc_;
+    result_.verdict = FindVerdict(settings_, finalPerc_);
 }
 
 std::int64_t TestEvaluation::FormulaRating() {
@@ -189,6 +182,7 @@ std::int64_t TestEvaluation::FormulaRating() {
 }
 
 std::int64_t TestEvaluation::AverageRating() {
+    result_.formulaFailed = true;
     view_.WarnFormulaFailed(LoadLocalizedText(sFormulaFailed));
     // Nothing to average: 0 / 0 has no value, and the evaluation ends here.
     if (percentages_.empty()) throw EInvalidOp("Invalid floating point operation");
@@ -197,23 +191,17 @@ std::int64_t TestEvaluation::AverageRating() {
     return TruncToInt64(sum / static_cast<double>(percentages_.size()));
 }
 
-void TestEvaluation::ShowVerdict(std::int32_t rating) {
-    std::optional<int> index;
-    std::string text;
-    if (TQvXMLNode* verdicts = SettingsElement(settings_, "ResultValues")) {
-        int n = 1;
-        for (;; ++n) {
-            TQvXMLNode* verdict = settings_.XMLGetNode(verdicts, "Result" + std::to_string(n), 0);
-            if (!verdict) break;
-            if (rating <= SafeStrToInt64(settings_.XMLGetNodeText(verdict, "@Percentage", 0))) {
-                text = verdict->Text();
-                break;
-            }
-        }
-        index = n;  // one beyond the last verdict when the rating is above them all
+// A rating above every limit is no verdict: with limits that stop below 100 it would otherwise
+// take the index after the last verdict, which has no sentence and may well have a face.
+std::optional<Verdict> FindVerdict(TQvXMLBrowser& settings, std::int32_t rating) {
+    TQvXMLNode* verdicts = SettingsElement(settings, "ResultValues");
+    if (!verdicts) return std::nullopt;
+    for (int n = 1;; ++n) {
+        TQvXMLNode* verdict = settings.XMLGetNode(verdicts, "Result" + std::to_string(n), 0);
+        if (!verdict) return std::nullopt;
+        if (rating <= SafeStrToInt64(settings.XMLGetNodeText(verdict, "@Percentage", 0)))
+            return Verdict{n, verdict->Text()};
     }
-    view_.ShowVerdictPicture(index);
-    view_.SetVerdictText(text);
 }
 
 }  // namespace rigmeter

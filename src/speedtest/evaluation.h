@@ -16,7 +16,7 @@ namespace rigmeter {
 
 class TQvXMLBrowser;
 
-// The window's part of the evaluation.
+// The front end's part of the evaluation: its progress and the warning about the formula.
 class EvaluationView {
 public:
     virtual ~EvaluationView() = default;
@@ -25,10 +25,26 @@ public:
     virtual void SetProgress(int minimum, int maximum, int position) = 0;
     // A warning box with an OK button; returns when it is confirmed.
     virtual void WarnFormulaFailed(const std::string& message) = 0;
-    // Shows the face of verdict 1 (not ok) to 5 (excellent); any other index shows none.
-    virtual void ShowVerdictPicture(std::optional<int> index) = 0;
-    virtual void SetVerdictText(const std::string& text) = 0;
 };
+
+// A verdict of the settings file: Result1 (not ok) to Result5 (excellent) and its sentence.
+struct Verdict {
+    int index = 0;
+    std::string text;
+};
+
+// What the evaluation found. Without a rating the evaluation failed (`error` says why); a rating
+// that no verdict limit covers has no verdict.
+struct EvaluationResult {
+    std::optional<std::int32_t> rating;
+    std::optional<Verdict> verdict;
+    bool formulaFailed = false;  // the rating is the plain average of the percentages
+    std::string error;
+};
+
+// The verdict whose limit is the first at or above `rating`; none when the settings have no
+// verdicts or every limit lies below the rating.
+std::optional<Verdict> FindVerdict(TQvXMLBrowser& settings, std::int32_t rating);
 
 // The operating-system code of the settings file for this record; none when the system earns no
 // percentage (Windows 2000 and older, Windows XP before service pack 3).
@@ -52,9 +68,9 @@ public:
                    EvaluationView& view,
                    LogLine log);
 
-    // Rates every row, adds the operating system, evaluates the formula and shows the verdict.
-    // Never raises: an error ends the evaluation and is logged.
-    void ProcessTestResult();
+    // Rates every row, adds the operating system, evaluates the formula and finds the verdict.
+    // Never raises: an error ends the evaluation, is logged and is part of the result.
+    EvaluationResult ProcessTestResult();
 
     // Rates row `row` by the settings element `name` (upper case) and puts its percentage into
     // the formula.
@@ -70,7 +86,6 @@ private:
     void AddOperatingSystem();
     std::int64_t FormulaRating();
     std::int64_t AverageRating();
-    void ShowVerdict(std::int32_t rating);
 
     TQvXMLBrowser& settings_;
     ParameterTable& table_;
@@ -81,6 +96,7 @@ private:
     LogLine log_;
     std::string formula_;
     std::vector<std::string> percentages_;
+    EvaluationResult result_;
     int progressStep_ = 0;
 };
 

@@ -8,19 +8,6 @@
 
 namespace rigmeter {
 
-namespace {
-
-std::string UpperTrimmed(const std::string& text) {
-    std::string out;
-    for (char c : text) out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-    std::size_t begin = 0, end = out.size();
-    while (begin < end && static_cast<unsigned char>(out[begin]) <= 32) ++begin;
-    while (end > begin && static_cast<unsigned char>(out[end - 1]) <= 32) --end;
-    return out.substr(begin, end - begin);
-}
-
-}  // namespace
-
 bool IsTintarelAlreadyInstalled(InstallationMarker& marker, const LogLine& log) {
     log("IsTintarelAlreadyInstalled");
     try {
@@ -42,36 +29,47 @@ bool IsTintarelAlreadyInstalled(InstallationMarker& marker, const LogLine& log) 
     }
 }
 
-double FreeSpaceFromListValue(const std::string& value) { return SafeStrToFloat(ExtractField(value, 1, U' ')); }
+bool FreeSpaceCheck::Enough() const { return SameText(Trim(answer), "OK"); }
 
-std::string CheckFreeSpace(const std::string& selectedDrive,
-                           const std::string& windowsFolder,
-                           const FreeSpaceOfDrive& freeSpace,
-                           bool installed,
-                           const FreeSpaceRequirements& need,
-                           const LogLine& log) {
+FreeSpaceCheck CheckFreeSpace(const std::string& selectedDrive,
+                              const std::string& windowsFolder,
+                              const FreeSpaceOfDrive& freeSpace,
+                              bool installed,
+                              const FreeSpaceRequirements& need,
+                              const LogLine& log) {
+    FreeSpaceCheck check;
+    check.upgrade = installed;
     try {
-        const std::string selected = UpperTrimmed(selectedDrive);
-        const std::string windowsDrive = UpperTrimmed(windowsFolder.substr(0, 1));
+        const std::string selected = UpperCase(Trim(selectedDrive));
+        const std::string windowsDrive = UpperCase(Trim(windowsFolder.substr(0, 1)));
         const double selectedFree = freeSpace(selected);
         log(installed ? "   bUpgrade" : "   not Upgrade");
-        if (windowsDrive == selected) {
-            const long long total = installed ? static_cast<long long>(need.upgradeTintarel) + need.upgradeDB
-                                              : static_cast<long long>(need.freshTintarel) + need.freshDB;
-            log("   Windows drive :" + Int64ToStr(total));
-            log("   Available space :" + FloatToFixedStr(15, 3, selectedFree));
-            return static_cast<double>(total) < selectedFree ? "OK" : LoadLocalizedText(sNotEnoughSpaceInWindowsDir);
-        }
-        const double windowsFree = freeSpace(windowsDrive);
         const int tintarelNeed = installed ? need.upgradeTintarel : need.freshTintarel;
         const int databaseNeed = installed ? need.upgradeDB : need.freshDB;
-        if (databaseNeed >= windowsFree) return LoadLocalizedText(sNotEnoughSpaceInWindowsDir);
-        if (tintarelNeed >= selectedFree) return LoadLocalizedText(sNotEnoughSpaceForTintarel);
-        return "OK";
+        if (windowsDrive == selected) {
+            const long long total = static_cast<long long>(tintarelNeed) + databaseNeed;
+            log("   Windows drive :" + Int64ToStr(total));
+            log("   Available space :" + FloatToFixedStr(15, 3, selectedFree));
+            check.needs.push_back({selected, static_cast<int>(total), selectedFree, true});
+            check.answer =
+                static_cast<double>(total) < selectedFree ? "OK" : LoadLocalizedText(sNotEnoughSpaceInWindowsDir);
+            return check;
+        }
+        const double windowsFree = freeSpace(windowsDrive);
+        check.needs.push_back({selected, tintarelNeed, selectedFree, false});
+        check.needs.push_back({windowsDrive, databaseNeed, windowsFree, true});
+        if (databaseNeed >= windowsFree)
+            check.answer = LoadLocalizedText(sNotEnoughSpaceInWindowsDir);
+        else if (tintarelNeed >= selectedFree)
+            check.answer = LoadLocalizedText(sNotEnoughSpaceForTintarel);
+        else
+            check.answer = "OK";
     } catch (const std::exception& e) {
         log(std::string("   ") + e.what());
-        return "";
+        check.needs.clear();
+        check.answer.clear();
     }
+    return check;
 }
 
 }  // namespace rigmeter

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace rigmeter {
 
@@ -32,18 +33,35 @@ public:
 // True when Tintarel's installation folder is recorded and exists; false on any error.
 bool IsTintarelAlreadyInstalled(InstallationMarker& marker, const LogLine& log);
 
-// The free GiB of a drive as the drive list holds it ("123.456 GB"); 0 for a drive not listed.
+// The free GiB of a drive; 0 for a drive that is not a fixed drive.
 using FreeSpaceOfDrive = std::function<double(const std::string& drive)>;
 
-// "OK", or the reason the drive will not do. `windowsFolder` is the Windows folder.
-std::string CheckFreeSpace(const std::string& selectedDrive,
-                           const std::string& windowsFolder,
-                           const FreeSpaceOfDrive& freeSpace,
-                           bool installed,
-                           const FreeSpaceRequirements& need,
-                           const LogLine& log);
+// One requirement of the check on the drive it falls on: what has to fit there and what is free.
+struct FreeSpaceNeed {
+    std::string drive;  // the letter
+    int neededGB = 0;   // whole GiB
+    double availableGB = 0;
+    bool databaseIncluded = false;  // the need holds the database's, on the Windows drive
+};
 
-// The free space that a drive list value such as "123.456 GB" stands for.
-double FreeSpaceFromListValue(const std::string& value);
+// The check's answer and the figures it compared.
+struct FreeSpaceCheck {
+    bool upgrade = false;
+    // The chosen drive's requirement first; on a drive other than the Windows drive the
+    // database's requirement on the Windows drive follows.
+    std::vector<FreeSpaceNeed> needs;
+    std::string answer;  // "OK", the reason the drive will not do, or "" when the check failed
+
+    bool Enough() const;
+};
+
+// Whether the chosen drive holds Tintarel and the Windows drive its database. `windowsFolder` is
+// the Windows folder. A check that fails answers "" and logs why.
+FreeSpaceCheck CheckFreeSpace(const std::string& selectedDrive,
+                              const std::string& windowsFolder,
+                              const FreeSpaceOfDrive& freeSpace,
+                              bool installed,
+                              const FreeSpaceRequirements& need,
+                              const LogLine& log);
 
 }  // namespace rigmeter

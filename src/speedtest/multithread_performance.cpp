@@ -9,22 +9,13 @@
 
 #include "support/errors.h"
 #include "support/localized.h"
+#include "support/strings.h"
 
 namespace rigmeter {
 
 namespace {
 
 constexpr long long kWaitCapMs = 5 * 60 * 1000;
-
-std::string TrimmedUpper(const std::string& text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
-    std::string out = text.substr(begin, end - begin);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 struct DatabaseCloser {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -163,7 +154,7 @@ void Execute(sqlite3* db, sqlite3_stmt* statement) {
 }  // namespace
 
 ColumnDefinition DefineColumn(const std::string& name, const std::string& typeWord, int size) {
-    const std::string word = TrimmedUpper(typeWord);
+    const std::string word = UpperCase(Trim(typeWord));
     if (word == "INT") return {name, ColumnKind::Integer, 0};
     if (word == "FLOAT") return {name, ColumnKind::Float, 0};
     return {name, ColumnKind::WideString, size};
@@ -207,8 +198,12 @@ void TPCPerformanceThread::Start(std::shared_ptr<WorkerRun> run, std::vector<Col
 void TPCPerformanceThread::Execute(WorkerRun& run, const std::vector<ColumnDefinition>& columns, int rows) noexcept {
     try {
         FillWorkTable(columns, rows);
+    } catch (const std::exception& e) {
+        run.Fail(e.what());
+        return;
     } catch (...) {
-        // A failed worker ends quietly; it still counts as finished.
+        run.Fail("unknown error");
+        return;
     }
     run.Finish(SteadyMilliseconds());
 }
@@ -220,6 +215,19 @@ void WorkerRun::Finish(std::int64_t atMs) {
     finished.fetch_add(1);
 }
 
+void WorkerRun::Fail(const std::string& error) {
+    {
+        const std::lock_guard<std::mutex> lock(errorLock_);
+        if (firstError_.empty()) firstError_ = error.empty() ? "unknown error" : error;
+    }
+    failed.fetch_add(1);
+}
+
+std::string WorkerRun::FirstError() const {
+    const std::lock_guard<std::mutex> lock(errorLock_);
+    return firstError_;
+}
+
 int MeasuredThreadValue(std::int64_t spanMs) {
     if (spanMs <= 0) return 0;
     const std::int64_t minutes = WholeMinutes(0, spanMs);
@@ -228,7 +236,7 @@ int MeasuredThreadValue(std::int64_t spanMs) {
 
 int WaitForWorkers(const WorkerRun& run, int workers, std::int64_t startMs, TestClock& clock) {
     // The time of each check is only when the program looks; the measurement is when the work ended.
-    while (run.finished.load() < workers) {
+    while (run.Ended() < workers) {
         if (clock.Milliseconds() - startMs >= kWaitCapMs) return MeasuredThreadValue(clock.Milliseconds() - startMs);
         clock.Sleep(kWorkerPollMs);
     }

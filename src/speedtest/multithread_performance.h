@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,25 @@ inline constexpr int kPerformanceWorkers = 10;
 inline constexpr int kRowsPerWorker = 10000;
 inline constexpr int kWorkerPollMs = 2000;
 
-// One test run's finished-worker counter and the time the last worker finished. Each run has its
-// own, so a worker left over from an earlier run can never count in a later one.
+// One test run's counters of finished and failed workers and the time the last worker finished.
+// Each run has its own, so a worker left over from an earlier run can never count in a later one.
 struct WorkerRun {
     std::atomic<int> finished{0};
+    std::atomic<int> failed{0};
     std::atomic<std::int64_t> lastFinishedMs{0};  // a reading of the monotonic clock
 
     // Counts one worker finished at `atMs`; safe from any thread.
     void Finish(std::int64_t atMs);
+    // Counts one worker that could not do its work; safe from any thread.
+    void Fail(const std::string& error);
+    // Workers that have ended, finished or failed.
+    int Ended() const { return finished.load() + failed.load(); }
+    // Why the first failed worker failed; "" when none has.
+    std::string FirstError() const;
+
+private:
+    mutable std::mutex errorLock_;
+    std::string firstError_;
 };
 
 enum class ColumnKind { Integer, Float, WideString };
@@ -43,8 +55,8 @@ std::vector<ColumnDefinition> WorkTableColumns();
 // One worker's work: an in-memory table of its own filled with `rows` rows; raises on failure.
 void FillWorkTable(const std::vector<ColumnDefinition>& columns, int rows);
 
-// The worker: runs on a thread of its own that nobody joins, and counts itself finished in
-// `run` whether its work succeeded or failed.
+// The worker: runs on a thread of its own that nobody joins, and counts itself in `run` as
+// finished when its work succeeded and as failed when it did not.
 class TPCPerformanceThread {
 public:
     static void Start(std::shared_ptr<WorkerRun> run,
@@ -55,7 +67,7 @@ private:
     static void Execute(WorkerRun& run, const std::vector<ColumnDefinition>& columns, int rows) noexcept;
 };
 
-// Waits until `workers` have finished: checks at once, then every 2,000 ms, until five minutes
+// Waits until `workers` have ended (finished or failed): checks at once, then every 2,000 ms, until five minutes
 // after `startMs`. Returns the measured value of the span from the start to the last worker's
 // finish (MeasuredThreadValue); when the cap ends the wait, of the span to that check.
 int WaitForWorkers(const WorkerRun& run, int workers, std::int64_t startMs, TestClock& clock);

@@ -10,8 +10,6 @@ namespace rigmeter {
 
 namespace {
 
-char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 void CheckIndex(const std::vector<std::string>& list, std::size_t index) {
     if (index >= list.size()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
 }
@@ -22,16 +20,9 @@ void EraseAt(std::vector<std::string>& list, std::size_t index) {
 
 }  // namespace
 
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-    return true;
-}
-
 std::optional<std::size_t> IndexOfText(const std::vector<std::string>& list, const std::string& text) {
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (SameTextIgnoringCase(list[i], text)) return i;
+        if (SameText(list[i], text)) return i;
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "speedtest/free_space.h"
+#include "support/strings.h"
 
 namespace rigmeter {
 
@@ -16,9 +17,6 @@ struct ParameterTable {
     std::vector<std::string>& pvsNames;
     std::vector<std::string>& percentages;
 };
-
-// Text equality without regard to case (ASCII letters), as the lists compare their entries.
-bool SameTextIgnoringCase(const std::string& a, const std::string& b);
 
 // The index of the first entry equal to `text` without regard to case.
 std::optional<std::size_t> IndexOfText(const std::vector<std::string>& list, const std::string& text);

@@ -2,13 +2,14 @@
 
 #include <exception>
 
+#include "support/errors.h"
 #include "support/localized.h"
 #include "support/prj_const.h"
 #include "support/strings.h"
 
 namespace rigmeter {
 
-void CheckMultiThreadAndCPUPerformance(ProcessorTestContext& test) {
+Measurement CheckMultiThreadAndCPUPerformance(ProcessorTestContext& test) {
     test.log("CheckMultiThreadAndCPUPerformance");
     bool valueAdded = false;
     try {
@@ -20,14 +21,20 @@ void CheckMultiThreadAndCPUPerformance(ProcessorTestContext& test) {
         const auto run = std::make_shared<WorkerRun>();
         for (int i = 0; i < kPerformanceWorkers; ++i) test.startWorker(run);
         const int measured = WaitForWorkers(*run, kPerformanceWorkers, start, test.clock);
+        // A worker that could not fill its table did less work: the time would flatter the PC.
+        if (const int failed = run->failed.load(); failed > 0)
+            throw Exception(Int64ToStr(failed) + " of " + Int64ToStr(kPerformanceWorkers) +
+                            " processor test workers failed: " + run->FirstError());
         test.log("   value thread:" + Int64ToStr(measured));
         const std::int32_t score = test.score(measured);
         test.table.values.push_back(Int64ToStr(score));
         valueAdded = true;
         test.log("   PC speed in thread:" + Int64ToStr(score));
+        return {static_cast<double>(measured), score, {}};
     } catch (const std::exception& e) {
         if (!valueAdded) test.table.values.push_back("0");
         test.log(std::string("   ") + e.what());
+        return {std::nullopt, std::nullopt, e.what()};
     }
 }
 

@@ -50,8 +50,6 @@ public:
     void ShowWaitText(const std::string&) override {}
     void SetProgress(int, int, int) override {}
     void WarnFormulaFailed(const std::string&) override { rating_.formulaFailed = true; }
-    void ShowVerdictPicture(std::optional<int> index) override { rating_.verdict = index; }
-    void SetVerdictText(const std::string& text) override { rating_.verdictText = text; }
 
 private:
     SampleRating& rating_;
@@ -90,7 +88,11 @@ SampleRating RateSamplePc(TQvXMLBrowser& settings, const SamplePc& pc, SampleInd
     RecordingView view(result);
     TestEvaluation evaluation(settings, table, index != SampleIndex::None, os, result.rating, view,
                               [&](const std::string& line) { result.log.push_back(line); });
-    evaluation.ProcessTestResult();
+    const EvaluationResult evaluated = evaluation.ProcessTestResult();
+    if (evaluated.verdict) {
+        result.verdict = evaluated.verdict->index;
+        result.verdictText = evaluated.verdict->text;
+    }
     return result;
 }
 

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "support/errors.h"
+#include "support/handles_win32.h"
+#include "support/strings.h"
 #include "support/win32_text.h"
 
 namespace rigmeter {
@@ -22,23 +24,11 @@ std::string WithCode(const char* format, std::int32_t code) {
     return text;
 }
 
-std::string Trimmed(const std::string& text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
-    return text.substr(begin, end - begin);
-}
-
 // A file, not a directory, is there (one look, no retries).
 bool IsExistingFile(const std::string& name) {
     const DWORD attributes = GetFileAttributesW(Wide(name).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
-
-struct FindCloser {
-    void operator()(HANDLE h) const { FindCloseLE(h); }
-};
-using SearchHandle = std::unique_ptr<void, FindCloser>;
 
 std::int32_t DosStampOf(const FILETIME& utc) {
     FILETIME local;
@@ -56,8 +46,7 @@ RetryPauseFunction SetRetryPause(RetryPauseFunction pause) {
 }
 
 void NoEmptyFileNameLE(const std::string& name, const std::string& message) {
-    if (Trimmed(name).empty())
-        throw As<EqvParameterL>(EqvInOutError::CreateError(8502, message, "", "NoEmptyFileNameLE"));
+    if (Trim(name).empty()) throw As<EqvParameterL>(EqvInOutError::CreateError(8502, message, "", "NoEmptyFileNameLE"));
 }
 
 void HasNoWildCardsE(const std::string& name) {
@@ -88,7 +77,7 @@ void FindCloseLE(HANDLE search) {
 std::int32_t FileAgeLE(const std::string& name) {
     return RunWrapped<EqvInOutError>("FileAgeLE()", "Determining file age", [&] {
         WIN32_FIND_DATAW data;
-        SearchHandle search(FindFirstFileLE(name, data));
+        const FindHandle search(FindFirstFileLE(name, data));  // its close never raises
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::int32_t{-1};
         return DosStampOf(data.ftLastWriteTime);
     });

@@ -814,7 +814,7 @@ std::filesystem::path PathOf(const std::string& utf8Name) {
     return std::filesystem::path(std::u8string(utf8Name.begin(), utf8Name.end()));
 }
 
-std::string SystemErrorText(int error) { return std::generic_category().message(error); }
+std::string ErrnoText(int error) { return std::generic_category().message(error); }
 
 }  // namespace
 
@@ -883,7 +883,7 @@ TQvXMLBrowser::~TQvXMLBrowser() = default;
 void TQvXMLBrowser::XMLFileOpen(const std::string& aFileName) {
     FFileName = aFileName;
     std::ifstream file(PathOf(aFileName), std::ios::binary);
-    if (!file) throw EFOpenError("Cannot open file \"" + aFileName + "\". " + SystemErrorText(errno));
+    if (!file) throw EFOpenError("Cannot open file \"" + aFileName + "\". " + ErrnoText(errno));
     XMLLoadFromStream(file, -1);
 }
 
@@ -975,7 +975,7 @@ void TQvXMLBrowser::XMLSaveToStream(std::ostream& aStream) {
 
 void TQvXMLBrowser::XMLFileSave() {
     std::ofstream file(PathOf(FFileName), std::ios::binary | std::ios::trunc);
-    if (!file) throw EFCreateError("Cannot create file \"" + FFileName + "\". " + SystemErrorText(errno));
+    if (!file) throw EFCreateError("Cannot create file \"" + FFileName + "\". " + ErrnoText(errno));
     XMLSaveToStream(file);
 }
 

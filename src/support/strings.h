@@ -27,6 +27,16 @@ std::string Int64ToStr(std::int64_t value);
 // Fixed point with `decimals` digits and "."; the integer part right-aligned to `width` characters.
 std::string FloatToFixedStr(int width, int decimals, double value);
 
+// The text without the characters up to code 32 (blanks and control characters) at both ends.
+std::string Trim(std::string_view text);
+
+// ASCII letters in upper or lower case; every other byte stays as it is.
+std::string UpperCase(std::string_view text);
+std::string LowerCase(std::string_view text);
+
+// Text equality without regard to the case of ASCII letters.
+bool SameText(std::string_view a, std::string_view b);
+
 // Trims characters up to code 32 at both ends, then pads with "0" on the left to `minLength`.
 std::string ZeroPadLeft(std::string_view text, int minLength);
 

@@ -8,10 +8,11 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "app/date_time.h"
 #include "app/main_form.h"
 #include "errors/error_dialog.h"
 #include "errors/save_trace.h"
+#include "speedtest/filler_text.h"
+#include "support/date_time.h"
 #include "support/win32_text.h"
 #include "win32_test_support.h"
 
@@ -42,15 +43,23 @@ public:
         if (settingsOpen) return nullptr;
         return TfrmSpeedTest::OpenSettingsFile(fileName);
     }
-    void ReadHardDiskSpaceRequirements() override { steps.push_back("ReadHardDiskSpaceRequirements"); }
-    void GetAndDisplayPCInfo() override {
-        steps.push_back("GetAndDisplayPCInfo");
-        cmbTintarelDrive->SetItems({{"C:", "120 GB free"}, {"D:", "80 GB free"}});
-        cmbTintarelDrive->SetItemIndex(1);
+    SystemInformation QuerySystemInformation() override {
+        steps.push_back("QuerySystemInformation");
+        SystemInformation info;
+        info.drives.items = {{"C:", "120 GB free"}, {"D:", "80 GB free"}};
+        info.drives.selectedItem = 1;
+        info.drives.listEnabled = true;
         pgResult->SetActivePage(*tabAntiVirus);
+        return info;
     }
-    void GetKeyValuesFromWindowsExperienceIndex() override { steps.push_back("GetKeyValues"); }
-    void DisplayAntiVirusInstallationInfo() override { steps.push_back("DisplayAntiVirus"); }
+    PerformanceIndex QueryPerformanceIndex(const TOS&) override {
+        steps.push_back("QueryPerformanceIndex");
+        return {};
+    }
+    SecurityFindings QuerySecurityProducts() override {
+        steps.push_back("QuerySecurityProducts");
+        return {};
+    }
     void ClearTestResult() override { ++clears; }
 };
 
@@ -104,8 +113,8 @@ TEST_F(MainForm, InformationMessageComesFirstAndNothingIsGatheredBeforeIt) {
     EXPECT_FALSE(visibleAtMessage);
     EXPECT_TRUE(stepsAtMessage.empty());
     EXPECT_EQ(logLinesAtMessage, 2u) << "only the log's header lines";
-    EXPECT_EQ(form->steps, (std::vector<std::string>{"open app_win32_test.pvs", "ReadHardDiskSpaceRequirements",
-                                                     "GetAndDisplayPCInfo", "GetKeyValues", "DisplayAntiVirus"}));
+    EXPECT_EQ(form->steps, (std::vector<std::string>{"open app_win32_test.pvs", "QuerySystemInformation",
+                                                     "QueryPerformanceIndex", "QuerySecurityProducts"}));
     EXPECT_EQ(form->sOrgDrive, "D:");
     EXPECT_EQ(form->pgResult->ActivePage(), form->tabSpeedResult);
     EXPECT_TRUE(IsWindowVisible(form->Handle()));
@@ -122,7 +131,7 @@ TEST_F(MainForm, ACloseDuringTheStartUpMessageWaitsForTheStartUp) {
     };
     form->ShowMainWindow();
     EXPECT_TRUE(postponed);
-    EXPECT_EQ(form->steps.size(), 5u) << "every start-up step ran";
+    EXPECT_EQ(form->steps.size(), 4u) << "every start-up step ran";
     EXPECT_EQ(RunMessageLoop(), 0);
     EXPECT_EQ(LogLines().back(), "2024/01/15 09:05:07  Form close");
     EXPECT_FALSE(IsWindowVisible(form->Handle()));

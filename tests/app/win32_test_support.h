@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/date_time.h"
-#include "app/run_log.h"
+#include "support/date_time.h"
+#include "support/run_log.h"
 #include "ui/control.h"
 #include "ui/user_interface.h"
 
@@ -33,13 +33,12 @@ private:
     ScreenCursor current_ = ScreenCursor::Default;
 };
 
-// A run log kept in memory: its clock stands at 15 January 2024 09:05:07, with no time zone and
-// "/" and ":" as separators; nothing is on disk and what would be saved is kept in `saved`.
+// A run log kept in memory: its clock stands at 15 January 2024 09:05:07, with "/" and ":" as separators; nothing is on
+// disk and what would be saved is kept in `saved`.
 class MemoryLogSystem : public RunLogSystem {
 public:
     std::vector<std::string> saved;
     double Now() override { return EncodeDateTime({2024, 1, 15, 9, 5, 7, 0}); }
-    TimeZoneRules TimeZone() override { return {}; }
     std::string DateSeparator() override { return "/"; }
     std::string TimeSeparator() override { return ":"; }
     bool FileExists(const std::string&) override { return false; }

@@ -34,7 +34,7 @@ CheckResult FullRunResult() {
     CheckResult result = InfoResult();
     TestResult test;
     test.drive = "D";
-    test.freeSpace = FreeSpaceResult{false, 1, 120.5, true, "OK"};
+    test.freeSpace = FreeSpaceResult{false, 1, 120.5, {{"D", 1, 120.5, false}, {"C", 7, 30.25, true}}, true, "OK"};
     test.parameters = {{"Total memory", "RAM", "16384", 66.67},
                        {"Calculated speed of the hard disk", "HARDDISKSPEED", "85", 85}};
     test.rating = 81;
@@ -107,6 +107,11 @@ TEST(ResultJsonTest, FieldsOfARun) {
     EXPECT_EQ(json["parameters"][0]["key"], "RAM");
     EXPECT_DOUBLE_EQ(json["parameters"][0]["percentage"].get<double>(), 66.67);
     EXPECT_EQ(json["freeSpace"]["installation"], "fresh");
+    // The database's need on the Windows drive is part of the figures for another drive.
+    ASSERT_EQ(json["freeSpace"]["requirements"].size(), 2u);
+    EXPECT_EQ(json["freeSpace"]["requirements"][1]["drive"], "C");
+    EXPECT_EQ(json["freeSpace"]["requirements"][1]["neededGB"], 7);
+    EXPECT_EQ(json["freeSpace"]["requirements"][1]["database"], true);
     EXPECT_EQ(json["security"]["antiVirus"][0]["definitionsUpToDate"], false);
     EXPECT_TRUE(json["security"]["firewall"][0]["enabled"].is_null());
 }

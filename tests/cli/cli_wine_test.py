@@ -128,6 +128,36 @@ class UnfitRunToStdout(unittest.TestCase):
         self.assertEqual(validate(path), (0, ""))
 
 
+class DiskTestWithoutItsFile(unittest.TestCase):
+    """A disk test that cannot create its scratch file: a failed measurement, not a slow disk."""
+
+    @classmethod
+    def setUpClass(cls):
+        temp = os.path.join(BUILD, "wineprefix", "drive_c", "users", os.environ.get("USER", "root"), "Temp")
+        if not os.path.isdir(temp):
+            temp = glob.glob(os.path.join(BUILD, "wineprefix", "drive_c", "users", "*", "Temp"))[0]
+        cls.blocker = os.path.join(temp, "Speed.txt")
+        os.makedirs(cls.blocker, exist_ok=True)  # a folder where the file would go
+        cls.json_path = os.path.join(OUT, "no-scratch-file.json")
+        try:
+            cls.result = cli("run", "--settings", win(os.path.join(FIXTURES, "fit.pvs")), "--drive", "C", "--json",
+                             win(cls.json_path))
+        finally:
+            os.rmdir(cls.blocker)
+
+    def test_exit_code_and_errors(self):
+        self.assertEqual(self.result.returncode, 4, self.result.stderr)
+        self.assertIn("The disk test failed", self.result.stderr)
+        self.assertNotIn("Verdict:", self.result.stdout)
+        self.assertEqual(validate(self.json_path), (0, ""))
+        with open(self.json_path, encoding="ascii") as f:
+            result = json.load(f)
+        self.assertIsNone(result["verdict"])
+        self.assertIsNone(result["rating"])
+        self.assertEqual(len(result["errors"]), 1, result["errors"])
+        self.assertTrue(result["errors"][0].startswith("The disk test failed: Cannot create"), result["errors"])
+
+
 class EndsBeforeMeasuring(unittest.TestCase):
     def test_help(self):
         for option in ("--help", "/?", "--HELP"):
@@ -184,6 +214,22 @@ class EndsBeforeMeasuring(unittest.TestCase):
         self.assertFalse(outcome["freeSpace"]["enough"])
         self.assertIn("There is not enough hard disk space", outcome["errors"][-1])
         self.assertIsNone(outcome["verdict"])
+
+    def test_free_space_figures_on_a_drive_other_than_the_windows_drive(self):
+        # Wine's Z: is a fixed drive: Tintarel's need is checked there, the database's on C.
+        path = os.path.join(OUT, "no-space-z.json")
+        result = cli("run", "--settings", win(os.path.join(FIXTURES, "no_space.pvs")), "--drive", "Z", "--json",
+                     win(path))
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(validate(path), (0, ""))
+        with open(path, encoding="ascii") as f:
+            space = json.load(f)["freeSpace"]
+        self.assertEqual([need["drive"] for need in space["requirements"]], ["Z", "C"])
+        self.assertEqual([need["neededGB"] for need in space["requirements"]], [999999, 999999])
+        self.assertEqual([need["database"] for need in space["requirements"]], [False, True])
+        self.assertEqual(space["neededGB"], space["requirements"][0]["neededGB"])
+        self.assertEqual(space["availableGB"], space["requirements"][0]["availableGB"])
+        self.assertGreater(space["requirements"][1]["availableGB"], 0)
 
     def test_unwritable_json(self):
         result = cli("info", "--json", win(os.path.join(OUT, "no-such-folder", "info.json")))

@@ -31,7 +31,6 @@ public:
         return nullptr;
     }
     std::unique_ptr<PcSystem> MakePcSystem() override { return std::make_unique<FakePcSystem>(pc_); }
-    TOS OperatingSystemInfo() override { return ClassifyOs(pc_.os); }
     std::unique_ptr<AssessmentStore> MakeAssessmentStore() override {
         return std::make_unique<FakeAssessmentStore>(store_);
     }

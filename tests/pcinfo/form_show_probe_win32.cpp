@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "app/run_log_win32.h"
+#include "support/run_log_win32.h"
 #include "support/win32_text.h"
 #include "ui/graphics.h"
 
@@ -67,21 +67,20 @@ public:
         MarkNow("settings file opened");
         return document;
     }
-    void ReadHardDiskSpaceRequirements() override {
-        TfrmSpeedTest::ReadHardDiskSpaceRequirements();
-        MarkNow("free-space requirements read");
-    }
-    void GetAndDisplayPCInfo() override {
-        TfrmSpeedTest::GetAndDisplayPCInfo();
+    SystemInformation QuerySystemInformation() override {
+        SystemInformation info = TfrmSpeedTest::QuerySystemInformation();
         MarkNow("system information");
+        return info;
     }
-    void GetKeyValuesFromWindowsExperienceIndex() override {
-        TfrmSpeedTest::GetKeyValuesFromWindowsExperienceIndex();
+    PerformanceIndex QueryPerformanceIndex(const TOS& os) override {
+        PerformanceIndex index = TfrmSpeedTest::QueryPerformanceIndex(os);
         MarkNow("performance index");
+        return index;
     }
-    void DisplayAntiVirusInstallationInfo() override {
-        TfrmSpeedTest::DisplayAntiVirusInstallationInfo();
+    SecurityFindings QuerySecurityProducts() override {
+        SecurityFindings found = TfrmSpeedTest::QuerySecurityProducts();
         MarkNow("security products");
+        return found;
     }
 };
 

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/date_time.h"
 #include "app/main_form.h"
 #include "errors/error_dialog.h"
 #include "fake_seams_form.h"
 #include "pcinfo/system_info.h"
+#include "support/date_time.h"
 #include "win32_test_support.h"
 
 namespace rigmeter {

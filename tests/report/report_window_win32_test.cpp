@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/date_time.h"
 #include "app/main_form.h"
 #include "errors/error_dialog.h"
 #include "fake_seams_form.h"
+#include "support/date_time.h"
 #include "support/folders.h"
 #include "support/win32_text.h"
 #include "win32_test_support.h"

@@ -81,10 +81,6 @@ public:
                         std::to_string(position));
     }
     void WarnFormulaFailed(const std::string& message) override { calls.push_back("warning " + message); }
-    void ShowVerdictPicture(std::optional<int> index) override {
-        calls.push_back("picture " + (index ? std::to_string(*index) : std::string("none")));
-    }
-    void SetVerdictText(const std::string& text) override { calls.push_back("text " + text); }
 };
 
 const std::string kRanges =
@@ -129,21 +125,25 @@ protected:
         ParameterTable table{names, values, pvsNames, percentages};
         TestEvaluation evaluation(*settings, table, windowsIndex, os, finalPerc, view,
                                   [&](const std::string& line) { log.push_back(line); });
-        evaluation.ProcessTestResult();
+        result = evaluation.ProcessTestResult();
         EXPECT_TRUE(evaluation.Percentages().empty()) << "the private list is emptied at the end";
         return evaluation.Formula();
     }
+    // The warnings shown, then the verdict found: its face's index and its text.
     std::vector<std::string> Verdict() const {
         std::vector<std::string> shown;
         for (const std::string& call : view.calls)
-            if (call.starts_with("picture ") || call.starts_with("text ") || call.starts_with("warning "))
-                shown.push_back(call);
+            if (call.starts_with("warning ")) shown.push_back(call);
+        if (!result.rating) return shown;
+        shown.push_back("picture " + (result.verdict ? std::to_string(result.verdict->index) : std::string("none")));
+        shown.push_back("text " + (result.verdict ? result.verdict->text : std::string()));
         return shown;
     }
 
     std::vector<std::string> names, values, pvsNames, percentages;
     std::int32_t finalPerc = -999;
     RecordingView view;
+    EvaluationResult result;
     std::vector<std::string> log;
 };
 
@@ -153,9 +153,10 @@ TEST_F(Evaluation, RatesEveryRowEvaluatesTheFormulaAndShowsTheVerdict) {
               "(50.000000000000000000 + 60.000000000000000000 + 50.000000000000000000 + 100.000000000000000000) / 4");
     EXPECT_EQ(percentages, (std::vector<std::string>{"  100.00", "50.00", "60.00", "50.00"}));
     EXPECT_EQ(finalPerc, 65);
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"wait Calculating the result, please wait..", "progress 1 4 1",
-                                                    "progress 1 4 2", "progress 1 4 3", "progress 1 4 4", "picture 4",
-                                                    "text Good", "progress 1 4 5"}));
+    EXPECT_EQ(view.calls,
+              (std::vector<std::string>{"wait Calculating the result, please wait..", "progress 1 4 1",
+                                        "progress 1 4 2", "progress 1 4 3", "progress 1 4 4", "progress 1 4 5"}));
+    EXPECT_EQ(Verdict(), (std::vector<std::string>{"picture 4", "text Good"}));
     EXPECT_EQ(log, (std::vector<std::string>{
                        "ProcessTestResult",
                        "PVS node name :OPERATINGSYS",
@@ -309,8 +310,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RatingCase{"CappedAt100", "120", kVerdicts, 100, {"picture 5", "text Excellent"}},
                       RatingCase{"MinusThree", "-3", kLowVerdicts, -3, {"picture 1", "text Minus"}},
                       RatingCase{"MinusTwoIsAboveMinusThree", "-2.9", kLowVerdicts, -2, {"picture 2", "text Ten"}},
-                      RatingCase{"AboveEveryBound", "90", kLowVerdicts, 90, {"picture 6", "text "}},
-                      RatingCase{"ThreeVerdictsAndAbove", "90", kThreeVerdicts, 90, {"picture 4", "text "}},
+                      // Above every limit there is no verdict, not the index after the last one.
+                      RatingCase{"AboveEveryBound", "90", kLowVerdicts, 90, {"picture none", "text "}},
+                      RatingCase{"ThreeVerdictsAndAbove", "90", kThreeVerdicts, 90, {"picture none", "text "}},
                       RatingCase{"NoVerdicts", "90", "", 90, {"picture none", "text "}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -324,6 +326,7 @@ TEST_F(Evaluation, AFormulaThatFailsIsLoggedAndAveraged) {
     EXPECT_GT(failure->size(), std::string("   exception in Calculate method:").size()) << "with the reason";
     EXPECT_EQ(Verdict()[0], "warning Error in getting result using formula. Calculating without formula");
     EXPECT_EQ(finalPerc, 65);
+    EXPECT_TRUE(result.formulaFailed);
 }
 
 TEST_F(Evaluation, ABlankFormulaGoesToTheAverageWithTheWarning) {
@@ -343,6 +346,8 @@ TEST_F(Evaluation, AShortValueListEndsTheEvaluationWithALogLine) {
     Evaluate(kRanges + kSystems + kFormulas + kVerdicts);
     EXPECT_EQ(finalPerc, -999);
     EXPECT_TRUE(Verdict().empty());
+    EXPECT_FALSE(result.rating) << "a failed evaluation has no rating";
+    EXPECT_FALSE(result.error.empty());
     EXPECT_EQ(log.back().substr(0, 3), "   ");
     EXPECT_EQ(log[log.size() - 2], "PVS node name :MULTITHREAD");
 }

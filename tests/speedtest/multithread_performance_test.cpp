@@ -111,22 +111,25 @@ TEST(FillWorkTable, FillsTheRowsOrRaises) {
     EXPECT_THROW(FillWorkTable(clash, 1), Exception);
 }
 
-// Polls the counter with a deadline; real threads, so no fixed sleep decides the outcome.
-bool AllFinished(const WorkerRun& run, int workers) {
+// Polls the counters with a deadline; real threads, so no fixed sleep decides the outcome.
+bool AllEnded(const WorkerRun& run, int workers) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (run.finished.load() < workers && std::chrono::steady_clock::now() < deadline)
+    while (run.Ended() < workers && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return run.finished.load() == workers;
+    return run.Ended() == workers;
 }
 
-TEST(TPCPerformanceThread, TenWorkersEachCountOnceEvenWhenTheirWorkFails) {
+// A worker whose work fails counts as failed, not finished: it did less work than the others.
+TEST(TPCPerformanceThread, TenWorkersEachCountOnceAndAFailedOneAsFailed) {
     auto run = std::make_shared<WorkerRun>();
     for (int i = 0; i < kPerformanceWorkers - 1; ++i) TPCPerformanceThread::Start(run, WorkTableColumns(), 200);
     TPCPerformanceThread::Start(run, {DefineColumn("A", "int", 0), DefineColumn("A", "int", 0)});
-    EXPECT_TRUE(AllFinished(*run, kPerformanceWorkers));
+    EXPECT_TRUE(AllEnded(*run, kPerformanceWorkers));
     auto later = std::make_shared<WorkerRun>();
-    EXPECT_EQ(later->finished.load(), 0) << "a new run starts from its own zero";
-    EXPECT_EQ(run->finished.load(), kPerformanceWorkers);
+    EXPECT_EQ(later->Ended(), 0) << "a new run starts from its own zero";
+    EXPECT_EQ(run->finished.load(), kPerformanceWorkers - 1);
+    EXPECT_EQ(run->failed.load(), 1);
+    EXPECT_NE(run->FirstError().find("Work table:"), std::string::npos) << run->FirstError();
 }
 
 }  // namespace

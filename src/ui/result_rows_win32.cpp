@@ -1,0 +1,60 @@
+#include "ui/result_rows.h"
+
+#include <exception>
+
+namespace rigmeter {
+
+Label&
+AddResultLabel(Container& panel, int left, int top, int height, const std::string& text, bool isValue, int rowNumber) {
+    Label& cell = panel.Add<Label>("", LabelArgs{{left, top, 0, height}, "", true, false, TextAlign::Left, 0, false});
+    FontDesc font = panel.GetFont();
+    font.bold = false;
+    font.color = kColorButtonText;
+    cell.SetFont(font);
+    if (isValue) {
+        cell.SetName("LabelValue" + std::to_string(rowNumber));
+        font.bold = true;
+        font.height = PointsToHeight(10);
+        cell.SetFont(font);
+        cell.SetAlignment(TextAlign::Right);
+    } else {
+        cell.SetName("Label" + std::to_string(rowNumber));
+    }
+    cell.SetCaption(text);
+    return cell;
+}
+
+void RemoveResultLabels(Container& panel, const std::function<void(std::string_view)>& writeLog) {
+    try {
+        const auto& children = panel.Children();
+        for (std::size_t i = children.size(); i-- > 0;) {
+            if (i >= children.size()) continue;
+            if (auto* label = dynamic_cast<Label*>(children[i].get())) panel.Remove(*label);
+        }
+    } catch (const std::exception& e) {
+        if (writeLog) writeLog(std::string("   Error in removing controls : ") + e.what());
+    }
+}
+
+void AddResultRows(Container& panel,
+                   const std::vector<std::string>& names,
+                   const std::vector<std::string>& values,
+                   int firstTop,
+                   int firstRow) {
+    constexpr int kNameLeft = 17;
+    constexpr int kValueLeft = 490;
+    constexpr int kHeight = 14;
+    constexpr int kRowStep = kHeight + 15;
+    int top = firstTop;
+    int row = firstRow;
+    for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) {
+        Label& name = AddResultLabel(panel, kNameLeft, top, kHeight, names[i], false, row);
+        Label& value = AddResultLabel(panel, kValueLeft, top, kHeight, values[i], true, row);
+        name.Show();
+        value.Show();
+        ++row;
+        top += kRowStep;
+    }
+}
+
+}  // namespace rigmeter
