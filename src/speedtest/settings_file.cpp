@@ -3,15 +3,21 @@
 #include "support/localized.h"
 #include "support/prj_const.h"
 #include "support/qvxml.h"
+#include "support/strings.h"
 
 namespace rigmeter {
 
 std::string SupportMailAddressOf(TQvXMLBrowser* settings) {
-    std::string address = settings ? settings->XMLGetNodeText(nullptr, "PRIVATE_SETTINGS/SupportMailAddress", 0) : "";
-    const std::size_t first = address.find_first_not_of(" \t\r\n");
-    const std::size_t last = address.find_last_not_of(" \t\r\n");
-    address = first == std::string::npos ? "" : address.substr(first, last - first + 1);
+    const std::string address =
+        settings ? Trim(settings->XMLGetNodeText(nullptr, "PRIVATE_SETTINGS/SupportMailAddress", 0)) : "";
     return address.empty() ? LoadLocalizedText(sSupportMailAddress) : address;
+}
+
+std::unique_ptr<TQvXMLBrowser> ReadSettingsFile(const std::string& path) {
+    auto document = std::make_unique<TQvXMLBrowser>();
+    document->FIgnoreCase = true;  // element and attribute names match in any case
+    document->XMLFileOpen(path);
+    return document;
 }
 
 std::string SettingsFileName(std::string_view programFile) {

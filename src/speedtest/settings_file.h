@@ -17,9 +17,14 @@ std::string SupportMailAddressOf(TQvXMLBrowser* settings);
 // The program file's path with its extension replaced by ".pvs" (added when it has none).
 std::string SettingsFileName(std::string_view programFile);
 
+// The file at `path` (UTF-8), plain or scrambled, read into a settings document whose look-ups
+// match names in any case. Raises the reader's error when the file cannot be read. Every reader of
+// settings files goes through here.
+std::unique_ptr<TQvXMLBrowser> ReadSettingsFile(const std::string& path);
+
 #ifdef _WIN32
-// Creates the settings document with ignore-case look-ups and opens `fileName` with it.
-// Raises when the file cannot be opened ("Cannot open file "<name>". <system message>") or read.
+// The settings file as start-up reads it: ReadSettingsFile, with a file that cannot be opened
+// reported in the system's own words ("Cannot open file "<name>". <system message>").
 std::shared_ptr<TQvXMLBrowser> OpenSettingsDocument(const std::string& fileName);
 #endif
 

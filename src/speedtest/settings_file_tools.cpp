@@ -34,13 +34,6 @@ void Convert(const std::string& in, const std::string& out, bool scramble, const
 
 }  // namespace
 
-std::unique_ptr<TQvXMLBrowser> ReadSettingsFile(const std::string& path) {
-    auto document = std::make_unique<TQvXMLBrowser>();
-    document->FIgnoreCase = true;
-    document->XMLFileOpen(path);
-    return document;
-}
-
 void ScrambleSettingsFile(const std::string& in, const std::string& out, const SaveBytes& save) {
     Convert(in, out, true, save);
 }

@@ -6,13 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "speedtest/settings_file.h"
+
 namespace rigmeter {
 
 class TQvXMLBrowser;
-
-// The file at `path` (UTF-8), plain or scrambled, read exactly as start-up reads it: names
-// matched in any case. Raises the reader's error when the file cannot be read.
-std::unique_ptr<TQvXMLBrowser> ReadSettingsFile(const std::string& path);
 
 // Stores `bytes` as `target`; raises with the reason when it cannot. The console tool replaces a
 // target only with a complete file.

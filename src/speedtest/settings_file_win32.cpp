@@ -27,10 +27,7 @@ void CheckReadable(const std::string& fileName) {
 
 std::shared_ptr<TQvXMLBrowser> OpenSettingsDocument(const std::string& fileName) {
     CheckReadable(fileName);
-    auto document = std::make_shared<TQvXMLBrowser>();
-    document->FIgnoreCase = true;  // element and attribute names match in any case
-    document->XMLFileOpen(fileName);
-    return document;
+    return ReadSettingsFile(fileName);
 }
 
 }  // namespace rigmeter
