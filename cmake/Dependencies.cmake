@@ -8,7 +8,10 @@ if(DEFINED ENV{XDG_CACHE_HOME})
 else()
     set(default_cache $ENV{HOME}/.cache)
 endif()
-set(RIGMETER_DEPS_DIR ${default_cache}/rigmeter/deps-${deps_set} CACHE PATH "Cache of the cross-built libraries")
+# The set of the current deps.lock, never kept in the CMake cache: a build folder follows a changed
+# deps.lock to its new set.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scripts/deps.lock)
+set(RIGMETER_DEPS_DIR ${default_cache}/rigmeter/deps-${deps_set})
 if(NOT EXISTS ${RIGMETER_DEPS_DIR}/.complete)
     message(FATAL_ERROR "Libraries missing in ${RIGMETER_DEPS_DIR}: run scripts/deps-win32 first")
 endif()

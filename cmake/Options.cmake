@@ -8,6 +8,17 @@ if(WIN32)
         UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601 WINVER=0x0601)
     # One self-contained exe: no libgcc, libstdc++ or winpthread DLLs beside it.
     target_link_options(rigmeter_options INTERFACE -static -static-libgcc -static-libstdc++)
+    # The same commit gives the same bytes from any folder on any day: file names that reach the
+    # program (assertion texts of library headers) are written relative to the source, build
+    # and library folders, and the linker leaves the PE time stamp at zero.
+    target_compile_options(rigmeter_options INTERFACE
+        $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>
+        $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=>
+        $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${RIGMETER_DEPS_DIR}/=>)
+    target_link_options(rigmeter_options INTERFACE -Wl,--no-insert-timestamp)
+    # The resource scripts' version blocks take the project version from a generated header.
+    configure_file(${PROJECT_SOURCE_DIR}/resources/version.h.in ${PROJECT_BINARY_DIR}/generated/rigmeter_version.h @ONLY)
+    target_include_directories(rigmeter_options INTERFACE $<$<COMPILE_LANGUAGE:RC>:${PROJECT_BINARY_DIR}/generated>)
 elseif(RIGMETER_SANITIZE)
     set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_compile_options(rigmeter_options INTERFACE ${sanitizers})

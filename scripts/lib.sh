@@ -10,6 +10,7 @@ RIGMETER_PACKAGES=(
     wine wine32:i386 xvfb x11-apps x11-utils fonts-liberation imagemagick xdotool
     libxlsxwriter-dev libsqlite3-dev libpugixml-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
     dpkg-dev tcl unzip p7zip-full python3 python3-openpyxl nlohmann-json3-dev python3-jsonschema
+    osslsigncode openssl
 )
 
 log() { printf '\033[1m==> %s\033[0m\n' "$*" >&2; }

@@ -9,6 +9,7 @@ among the checks; the other cases end before any measurement.
 import glob
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -45,6 +46,12 @@ def validate(*paths):
     return checked.returncode, checked.stderr
 
 
+def program_version():
+    """The project version CMake was given, as the program's version resource carries it."""
+    with open(os.path.join(BUILD, "CMakeCache.txt"), encoding="utf-8") as cache:
+        return re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.*)$", cache.read(), re.M).group(1) + ".0"
+
+
 def run_logs():
     prefix = os.path.join(BUILD, "wineprefix", "drive_c")
     return glob.glob(os.path.join(prefix, "users", "*", "**", "Rigmeter*.log"), recursive=True)
@@ -76,6 +83,7 @@ class FitRun(unittest.TestCase):
             result = json.load(f)
         self.assertEqual(result["verdict"], {"index": 5, "text": "Sehr gut für Tintarel"})
         self.assertEqual(result["rating"], 90)
+        self.assertEqual(result["tool"], {"name": "rigmeter-cli", "version": program_version()})
         self.assertTrue(result["freeSpace"]["enough"])
         keys = [row["key"] for row in result["parameters"]]
         self.assertEqual(keys[-2:], ["HARDDISKSPEED", "MULTITHREAD"])
@@ -169,7 +177,7 @@ class EndsBeforeMeasuring(unittest.TestCase):
     def test_version(self):
         result = cli("--version")
         self.assertEqual(result.returncode, 0)
-        self.assertEqual(result.stdout.strip(), "rigmeter-cli 1.0.0.0")
+        self.assertEqual(result.stdout.strip(), f"rigmeter-cli {program_version()}")
 
     def test_unknown_option_and_command(self):
         for args in (["run", "--bogus", "x"], ["bogus"], ["settings", "frob", "x.pvs"], ["summarize", "a.json"]):
