@@ -65,6 +65,8 @@ void AddTest(Json& json, const TestResult& test) {
         parameters.push_back(
             {{"name", row.name}, {"key", row.key}, {"value", row.value}, {"percentage", row.percentage}});
     json["parameters"] = parameters;
+    json["measurements"] = {{"diskSeconds", Optional(test.diskSeconds)},
+                            {"processorSeconds", Optional(test.processorSeconds)}};
     json["rating"] = Optional(test.rating);
     json["verdict"] = test.verdict ? Json{{"index", test.verdict->index}, {"text", test.verdict->text}} : Json(nullptr);
 }

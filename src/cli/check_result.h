@@ -51,6 +51,9 @@ struct TestResult {
     std::string drive;
     std::optional<FreeSpaceResult> freeSpace;
     std::vector<ParameterResult> parameters;
+    // The timed tests' seconds, to the tenth; none for a test that did not run or failed.
+    std::optional<double> diskSeconds;
+    std::optional<double> processorSeconds;
     std::optional<std::int32_t> rating;
     std::optional<VerdictResult> verdict;
 };

@@ -221,6 +221,8 @@ TestResult CollectTestResult(const CheckOutcome& outcome) {
     if (outcome.freeSpace) test.freeSpace = FreeSpaceFigures(*outcome.freeSpace);
     for (const ParameterRow& row : outcome.rows)
         test.parameters.push_back({row.name, row.settingsKey, row.value, SafeStrToFloat(Trim(row.percentage))});
+    if (outcome.disk) test.diskSeconds = outcome.disk->seconds;
+    if (outcome.processor) test.processorSeconds = outcome.processor->seconds;
     test.rating = outcome.StandingRating();
     if (const std::optional<Verdict> verdict = outcome.StandingVerdict())
         test.verdict = VerdictResult{verdict->index, verdict->text};

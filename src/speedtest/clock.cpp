@@ -13,6 +13,9 @@ static_assert(Steady::is_steady, "the measurements need a clock that never goes 
 class MonotonicClock final : public TestClock {
 public:
     std::int64_t Milliseconds() override { return SteadyMilliseconds(); }
+    std::int64_t Microseconds() override {
+        return std::chrono::duration_cast<std::chrono::microseconds>(Steady::now().time_since_epoch()).count();
+    }
     void Sleep(int milliseconds) override { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 };
 

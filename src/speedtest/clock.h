@@ -13,6 +13,8 @@ public:
     virtual ~TestClock() = default;
     // Milliseconds since an arbitrary moment; never goes back.
     virtual std::int64_t Milliseconds() = 0;
+    // The same clock in microseconds, for spans too short for milliseconds.
+    virtual std::int64_t Microseconds() { return Milliseconds() * 1000; }
     virtual void Sleep(int milliseconds) = 0;
 };
 

@@ -24,17 +24,21 @@ void BufferedTextWriter::Flush() {
     file_.Write(buffer_, size);
 }
 
-long long TimeDiskWrites(BufferedTextWriter& writer,
-                         std::string_view line,
-                         int lines,
-                         const std::function<void()>& afterLine,
-                         TestClock& clock) {
-    const std::int64_t start = clock.Milliseconds();
+// Each line's writes are timed on their own and added up, in microseconds: a line takes well under
+// a millisecond on a fast disk.
+std::int64_t TimeDiskWrites(BufferedTextWriter& writer,
+                            std::string_view line,
+                            int lines,
+                            const std::function<void()>& afterLine,
+                            TestClock& clock) {
+    std::int64_t writingUs = 0;
     for (int i = 0; i < lines; ++i) {
+        const std::int64_t start = clock.Microseconds();
         writer.Write(line);
+        writingUs += clock.Microseconds() - start;
         afterLine();
     }
-    return WholeSeconds(start, clock.Milliseconds());
+    return writingUs / 100000;
 }
 
 std::string NormalizeDrive(const std::string& drive) {

@@ -1,5 +1,6 @@
 // The disk write-speed test's workload: 40,000 lines of the filler text written through a 128-byte
-// buffer, so the operating system sees about four million small writes, and timed in whole seconds.
+// buffer, so the operating system sees about four million small writes, and timed in tenths of a
+// second.
 #pragma once
 
 #include <cstddef>
@@ -38,13 +39,16 @@ private:
     std::size_t used_ = 0;
 };
 
-// Writes `line` `lines` times, calling `afterLine` after each, and returns the whole seconds the
-// writing took. The writer is not flushed: the time ends before the file is closed.
-long long TimeDiskWrites(BufferedTextWriter& writer,
-                         std::string_view line,
-                         int lines,
-                         const std::function<void()>& afterLine,
-                         TestClock& clock);
+// Writes `line` `lines` times, calling `afterLine` after each, and returns the tenths of a second
+// (cut) that the writing took. Only the writing counts: whatever `afterLine` does (the progress
+// and the window's message check) is left out, so a window dragged meanwhile, or a front end that
+// checks no messages at all, measures the same disk. The writer is not flushed: the time ends
+// before the file is closed.
+std::int64_t TimeDiskWrites(BufferedTextWriter& writer,
+                            std::string_view line,
+                            int lines,
+                            const std::function<void()>& afterLine,
+                            TestClock& clock);
 
 // The drive as the test uses it: upper case, blanks trimmed.
 std::string NormalizeDrive(const std::string& drive);

@@ -37,6 +37,7 @@ CheckResult FullRunResult() {
     test.freeSpace = FreeSpaceResult{false, 1, 120.5, {{"D", 1, 120.5, false}, {"C", 7, 30.25, true}}, true, "OK"};
     test.parameters = {{"Total memory", "RAM", "16384", 66.67},
                        {"Calculated speed of the hard disk", "HARDDISKSPEED", "85", 85}};
+    test.diskSeconds = 5.3;  // the processor test failed: no time
     test.rating = 81;
     test.verdict = VerdictResult{4, "Läuft gut"};
     result.test = test;
@@ -106,6 +107,8 @@ TEST(ResultJsonTest, FieldsOfARun) {
     ASSERT_EQ(json["parameters"].size(), 2u);
     EXPECT_EQ(json["parameters"][0]["key"], "RAM");
     EXPECT_DOUBLE_EQ(json["parameters"][0]["percentage"].get<double>(), 66.67);
+    EXPECT_DOUBLE_EQ(json["measurements"]["diskSeconds"].get<double>(), 5.3);
+    EXPECT_TRUE(json["measurements"]["processorSeconds"].is_null());
     EXPECT_EQ(json["freeSpace"]["installation"], "fresh");
     // The database's need on the Windows drive is part of the figures for another drive.
     ASSERT_EQ(json["freeSpace"]["requirements"].size(), 2u);

@@ -88,6 +88,8 @@ class FitRun(unittest.TestCase):
         keys = [row["key"] for row in result["parameters"]]
         self.assertEqual(keys[-2:], ["HARDDISKSPEED", "MULTITHREAD"])
         self.assertEqual(result["parameters"][-1]["percentage"], 100)
+        self.assertGreater(result["measurements"]["diskSeconds"], 0)
+        self.assertGreaterEqual(result["measurements"]["processorSeconds"], 1)
         self.assertEqual(result["errors"], [])
 
     def test_workbook(self):
@@ -162,6 +164,7 @@ class DiskTestWithoutItsFile(unittest.TestCase):
             result = json.load(f)
         self.assertIsNone(result["verdict"])
         self.assertIsNone(result["rating"])
+        self.assertIsNone(result["measurements"]["diskSeconds"])
         self.assertEqual(len(result["errors"]), 1, result["errors"])
         self.assertTrue(result["errors"][0].startswith("The disk test failed: Cannot create"), result["errors"])
 

@@ -42,38 +42,61 @@ TEST(BufferedTextWriter, SendsFullBuffersAndTheRestOnFlush) {
     EXPECT_EQ(file.stored.size(), 2 * line.size()) << "an empty buffer writes nothing";
 }
 
-// A clock that moves by a fixed step every time it is read.
-class SteppingClock : public TestClock {
+// A clock that moves only when it is told to.
+class ManualClock : public TestClock {
 public:
-    explicit SteppingClock(double stepSeconds) : step_(static_cast<std::int64_t>(stepSeconds * 1000)) {}
-    std::int64_t Milliseconds() override { return now_ += step_; }
+    std::int64_t Milliseconds() override { return nowUs / 1000; }
+    std::int64_t Microseconds() override { return nowUs; }
     void Sleep(int) override {}
-
-private:
-    std::int64_t now_ = 5000;
-    std::int64_t step_;
+    std::int64_t nowUs = 5000000;
 };
 
-TEST(TimeDiskWrites, WritesEveryLineAndCountsWholeSeconds) {
-    RecordingFile file;
-    BufferedTextWriter writer(file);
-    int updates = 0;
-    SteppingClock clock(59.9);
-    const long long seconds = TimeDiskWrites(
-        writer, "abc\r\n", 1000, [&] { ++updates; }, clock);
-    EXPECT_EQ(seconds, 59);
-    EXPECT_EQ(updates, 1000);
-    EXPECT_EQ(file.stored.size(), 4992u) << "the last partial buffer waits for the close";
-    SteppingClock quick(0.4);
-    EXPECT_EQ(TimeDiskWrites(
-                  writer, "x", 1, [] {}, quick),
-              0);
+// A file whose every write takes `writeUs` on the clock.
+class TimedFile : public RecordingFile {
+public:
+    TimedFile(ManualClock& clock, std::int64_t writeUs) : clock_(clock), writeUs_(writeUs) {}
+    void Write(const char* data, std::size_t size) override {
+        RecordingFile::Write(data, size);
+        clock_.nowUs += writeUs_;
+    }
+
+private:
+    ManualClock& clock_;
+    std::int64_t writeUs_;
+};
+
+// What happens between the lines (the progress, the window's messages, a window being dragged)
+// takes time too, and none of it counts; the writing's time is cut to tenths.
+TEST(TimeDiskWrites, WritesEveryLineAndCountsOnlyTheWritingInTenths) {
+    struct Case {
+        std::int64_t writeUs;
+        std::int64_t betweenLinesUs;
+        std::int64_t tenths;
+    };
+    for (const Case c :
+         {Case{25000, 0, 9}, Case{25000, 60000000, 9}, Case{100000, 7, 39}, Case{1540000, 0, 600}, Case{2000, 0, 0}}) {
+        ManualClock clock;
+        TimedFile file(clock, c.writeUs);
+        BufferedTextWriter writer(file);
+        int updates = 0;
+        // 1,000 lines of 5 bytes: 39 full buffers of 128 bytes reach the file while the time runs.
+        const std::int64_t tenths = TimeDiskWrites(
+            writer, "abc\r\n", 1000,
+            [&] {
+                ++updates;
+                clock.nowUs += c.betweenLinesUs;
+            },
+            clock);
+        EXPECT_EQ(tenths, c.tenths) << c.writeUs << " " << c.betweenLinesUs;
+        EXPECT_EQ(updates, 1000);
+        EXPECT_EQ(file.stored.size(), 4992u) << "the last partial buffer waits for the close";
+    }
 }
 
 TEST(TimeDiskWrites, AFullDiskStopsTheWritingWithTheSystemsError) {
     RecordingFile file(1000);
     BufferedTextWriter writer(file);
-    SteppingClock clock(1);
+    ManualClock clock;
     EXPECT_THROW(TimeDiskWrites(
                      writer, std::string(100, 'y'), 100, [] {}, clock),
                  std::runtime_error);
@@ -125,14 +148,14 @@ TEST(TimeDiskWrites, AJumpOfTheLocalTimeChangesNothing) {
     RecordingFile file;
     BufferedTextWriter writer(file);
     int lines = 0;
-    const long long seconds = TimeDiskWrites(
+    const std::int64_t tenths = TimeDiskWrites(
         writer, "abc\r\n", 1000,
         [&] {
             if (++lines == 500) SetTimeZone("XXX-1");  // one hour east of UTC from now on
         },
         SystemClock());
     SetTimeZone(restore);
-    EXPECT_EQ(seconds, 0);
+    EXPECT_EQ(tenths, 0);
 }
 
 }  // namespace

@@ -10,19 +10,23 @@ namespace rigmeter {
 namespace {
 
 // A clock that moves by a fixed step every time it is read, and counts its readings.
+// A clock that moves only when the test says: every write to the disk takes `writeUs`, and every
+// progress update (with the window's message check) `progressUs`.
 class CountingClock : public TestClock {
 public:
-    explicit CountingClock(double stepSeconds) : step_(static_cast<std::int64_t>(stepSeconds * 1000)) {}
-    std::int64_t Milliseconds() override {
+    std::int64_t Milliseconds() override { return Microseconds() / 1000; }
+    std::int64_t Microseconds() override {
         ++reads;
-        return now_ += step_;
+        return nowUs_;
     }
     void Sleep(int) override {}
+    void Advance(std::int64_t us) { nowUs_ += us; }
     int reads = 0;
+    std::int64_t writeUs = 1;
+    std::int64_t progressUs = 0;
 
 private:
-    std::int64_t now_ = 123456789;
-    std::int64_t step_;
+    std::int64_t nowUs_ = 123456789000;
 };
 
 struct FakeDisk;
@@ -89,6 +93,7 @@ void FakeFile::Write(const char* data, std::size_t size) {
     file.bytes += size;
     disk_.stored += size;
     ++file.writes;
+    disk_.clock->Advance(disk_.clock->writeUs);
 }
 
 void FakeFile::Close() {
@@ -120,6 +125,7 @@ protected:
                                  EXPECT_EQ(maximum, 40005);
                                  positions.push_back(at);
                                  storedAtProgress.push_back(disk.StoredBytes());
+                                 clock.Advance(clock.progressUs);
                              },
                              disk,
                              clock,
@@ -139,7 +145,7 @@ protected:
     std::string line = std::string(12899, 'a') + "\r\n";  // the filler's size in a single-byte code page
     std::string drive = " d ";
     int position = 2;
-    CountingClock clock{0.0002};
+    CountingClock clock;
     FakeDisk disk;
     std::vector<int> positions;
     std::vector<std::size_t> storedAtProgress;
@@ -172,7 +178,8 @@ TEST_F(DiskTest, WritesTheWholeWorkloadInSmallWritesAndAppendsTheRow) {
     EXPECT_EQ(lists.values, (std::vector<std::string>{"Windows 7", "85"}));
     EXPECT_EQ(lists.pvsNames, (std::vector<std::string>{"OperatingSys", "HARDDISKSPEED"}));
     EXPECT_EQ(lists.percentages, (std::vector<std::string>{"0", "0"}));
-    EXPECT_EQ(log, std::vector<std::string>{"CheckHardDiskSpeed"});
+    EXPECT_EQ(log, (std::vector<std::string>{"CheckHardDiskSpeed", "   value disk:4.0"}))
+        << "4,031,562 timed writes of 1 us";
 }
 
 TEST_F(DiskTest, AdvancesTheProgressOnceBeforeAndAfterTheCreateAndAfterEveryLine) {
@@ -187,27 +194,48 @@ TEST_F(DiskTest, AdvancesTheProgressOnceBeforeAndAfterTheCreateAndAfterEveryLine
 TEST_F(DiskTest, TakesTheTimeBeforeTheFileIsClosed) {
     Run();
     ASSERT_EQ(disk.deletedFiles.size(), 1u);
-    EXPECT_EQ(clock.reads, 2);
-    EXPECT_EQ(disk.deletedFiles[0].clockReadsAtClose, 2) << "closed after the end of the time was read";
+    EXPECT_EQ(clock.reads, 2 * 40000) << "each line's writing is timed";
+    EXPECT_EQ(disk.deletedFiles[0].clockReadsAtClose, clock.reads) << "closed after the end of the time was read";
 }
 
+// The timed writes are those of the 40,000 lines: 4,031,562 full buffers; the last 64 bytes go at
+// the close, after the time. The score sees whole seconds, cut; the measurement keeps tenths.
 struct SecondsCase {
-    double stepSeconds;
-    std::int32_t seconds;
+    std::int64_t writeUs;
+    std::int64_t progressUs;  // the progress and message check after each line: never counted
+    std::int32_t scored;
+    double seconds;
 };
 
 class DiskSeconds : public DiskTest, public ::testing::WithParamInterface<SecondsCase> {};
 
-TEST_P(DiskSeconds, CountsWholeSeconds) {
-    clock = CountingClock(GetParam().stepSeconds);
-    Run();
-    EXPECT_EQ(scoredSeconds, std::vector<std::int32_t>{GetParam().seconds});
+TEST_P(DiskSeconds, CountOnlyTheWritingInTenths) {
+    clock.writeUs = GetParam().writeUs;
+    clock.progressUs = GetParam().progressUs;
+    const Measurement measured = [&] {
+        ParameterTable table{lists.names, lists.values, lists.pvsNames, lists.percentages};
+        DiskTestContext test{table,    drive,
+                             line,     40005,
+                             position, [&](int, int, int) {
+                                 clock.Advance(clock.progressUs); },
+                             disk,     clock,
+                             score,    [&](const std::string& text) { log.push_back(text); }};
+        return CheckHardDiskSpeed(test);
+    }();
+    EXPECT_EQ(scoredSeconds, std::vector<std::int32_t>{GetParam().scored});
+    ASSERT_TRUE(measured.seconds);
+    EXPECT_DOUBLE_EQ(*measured.seconds, GetParam().seconds);
+    EXPECT_EQ(measured.score, 85);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Spans,
-    DiskSeconds,
-    ::testing::Values(SecondsCase{59.9, 59}, SecondsCase{0.4, 0}, SecondsCase{8, 8}, SecondsCase{60, 60}));
+INSTANTIATE_TEST_SUITE_P(Spans,
+                         DiskSeconds,
+                         ::testing::Values(SecondsCase{1, 0, 4, 4.0},          // 4.03 s
+                                           SecondsCase{1, 250, 4, 4.0},        // a window dragged for 10 s
+                                           SecondsCase{2, 0, 8, 8.0},          // 8.06 s
+                                           SecondsCase{15, 0, 60, 60.4},       // 60.47 s
+                                           SecondsCase{14, 100000, 56, 56.4},  // 56.44 s, 4,000 s of messages
+                                           SecondsCase{0, 0, 0, 0.0}));
 
 struct FolderCase {
     const char* name;
