@@ -19,7 +19,8 @@ std::string SettingsFileName(std::string_view programFile);
 
 #ifdef _WIN32
 // Creates the settings document with ignore-case look-ups and opens `fileName` with it.
-// Raises when the file cannot be opened ("Cannot open file "<name>". <system message>") or read.
+// Raises when the file cannot be opened ("Cannot open file "<name>". <system message>"), read, or
+// holds no element.
 std::shared_ptr<TQvXMLBrowser> OpenSettingsDocument(const std::string& fileName);
 #endif
 

@@ -44,6 +44,7 @@ std::shared_ptr<TQvXMLBrowser> OpenSettingsDocument(const std::string& fileName)
     auto document = std::make_shared<TQvXMLBrowser>();
     document->FIgnoreCase = true;  // element and attribute names match in any case
     document->XMLFileOpen(fileName);
+    document->CheckRootElement();  // a blank file holds no settings
     return document;
 }
 

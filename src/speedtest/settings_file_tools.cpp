@@ -38,6 +38,7 @@ std::unique_ptr<TQvXMLBrowser> ReadSettingsFile(const std::string& path) {
     auto document = std::make_unique<TQvXMLBrowser>();
     document->FIgnoreCase = true;
     document->XMLFileOpen(path);
+    document->CheckRootElement();
     return document;
 }
 

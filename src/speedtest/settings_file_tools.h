@@ -11,7 +11,7 @@ namespace rigmeter {
 class TQvXMLBrowser;
 
 // The file at `path` (UTF-8), plain or scrambled, read exactly as start-up reads it: names
-// matched in any case. Raises the reader's error when the file cannot be read.
+// matched in any case. Raises the reader's error when the file cannot be read or holds no element.
 std::unique_ptr<TQvXMLBrowser> ReadSettingsFile(const std::string& path);
 
 // Stores `bytes` as `target`; raises with the reason when it cannot. The console tool replaces a

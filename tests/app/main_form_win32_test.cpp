@@ -211,6 +211,24 @@ TEST_F(MainForm, ASettingsFileCutShortFailsTheStartUpWithTheReadersMessage) {
     }
 }
 
+// A file that holds no element (blanks, a byte-order mark alone) is no settings file: the start-up
+// fails as for a file that cannot be read, instead of going on with no settings at all.
+TEST_F(MainForm, ASettingsFileWithoutAnElementFailsTheStartUp) {
+    for (const std::string& blank : {std::string("     \r\n"), std::string("\xEF\xBB\xBF\r\n\r\n"),
+                                     std::string("<?xml version=\"1.0\"?><!-- -->")}) {
+        const SettingsBesideTheProgram settings(blank);
+        errorTexts.clear();
+        form = std::make_unique<RecordingForm>(ui, logSystem);
+        form->ShowMainWindow();
+        ASSERT_EQ(errorTexts.size(), 1u);
+        EXPECT_EQ(errorTexts[0].rfind(
+                      "Could not load data. Error message is : : XML not well formed:\rNo root element\r\n", 0),
+                  0u)
+            << errorTexts[0];
+        EXPECT_EQ(form->steps.size(), 1u) << "nothing is gathered without settings";
+    }
+}
+
 // The whole file, plain or scrambled, starts without an error, and its support address is the
 // one "Save trace" names.
 TEST_F(MainForm, AWholeSettingsFileStartsAndGivesTheSupportAddress) {
