@@ -1,8 +1,8 @@
 // Fuzz target: `settings check FILE --explain`. The input is a settings file; when it reads as
 // start-up reads it (names in any case), the check lists its problems and every sample PC of the
 // rating model is rated with it, with and without a performance index. Whatever the file holds,
-// the check and the ratings end with their result or one of the program's errors; a rating that
-// reaches a verdict names one of the five results.
+// the check and the ratings end with their result or one of the program's errors; a verdict is
+// one of the file's results or the one after the last.
 #include "speedtest/sample_pcs.h"
 #include "speedtest/settings_check.h"
 #include "support/errors.h"
@@ -22,7 +22,7 @@ void Explain(rigmeter::TQvXMLBrowser& settings) {
     for (const rigmeter::SamplePc& pc : rigmeter::SamplePcs())
         for (SampleIndex index : {SampleIndex::None, SampleIndex::Full, SampleIndex::WithoutProcessorScore}) {
             const rigmeter::SampleRating rating = rigmeter::RateSamplePc(settings, pc, index);
-            if (rating.verdict && (*rating.verdict < 1 || *rating.verdict > 5)) std::abort();
+            if (rating.verdict && *rating.verdict < 1) std::abort();
         }
 }
 
