@@ -13,7 +13,7 @@ public:
     std::string TimeSeparator() override;
     bool FileExists(const std::string& path) override;
     std::vector<std::string> LoadLines(const std::string& path) override;
-    void SaveLines(const std::string& path, const std::vector<std::string>& lines) override;
+    void AppendLines(const std::string& path, const std::vector<std::string>& lines) override;
 };
 
 // The lines of a text file's bytes: a byte-order mark picks UTF-8 or UTF-16 (either byte
