@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ inline constexpr int kWorkerPollMs = 2000;
 struct WorkerRun {
     std::atomic<int> finished{0};
     std::atomic<std::int64_t> lastFinishedMs{0};  // a reading of the monotonic clock
+    // Set once the run no longer waits for its workers (at the five-minute cap): a worker still
+    // busy ends after the row it is on.
+    std::atomic<bool> stop{false};
 
     // Counts one worker finished at `atMs`; safe from any thread.
     void Finish(std::int64_t atMs);
@@ -41,10 +45,14 @@ ColumnDefinition DefineColumn(const std::string& name, const std::string& typeWo
 std::vector<ColumnDefinition> WorkTableColumns();
 
 // One worker's work: an in-memory table of its own filled with `rows` rows; raises on failure.
-void FillWorkTable(const std::vector<ColumnDefinition>& columns, int rows);
+// Ends early, after a whole row, once `stopped` says so.
+void FillWorkTable(const std::vector<ColumnDefinition>& columns,
+                   int rows,
+                   const std::function<bool()>& stopped = nullptr);
 
 // The worker: runs on a thread of its own that nobody joins, and counts itself finished in
-// `run` whether its work succeeded or failed.
+// `run` whether its work succeeded or failed. It ends after its current row once `run.stop` is
+// set or StopPerformanceWorkers is called.
 class TPCPerformanceThread {
 public:
     static void Start(std::shared_ptr<WorkerRun> run,
@@ -54,6 +62,13 @@ public:
 private:
     static void Execute(WorkerRun& run, const std::vector<ColumnDefinition>& columns, int rows) noexcept;
 };
+
+// Asks every worker still running, of any run, to end after its current row: when the program
+// closes or the console tool is stopped.
+void StopPerformanceWorkers();
+
+// Waits until no worker of any run is running, at most `timeoutMs`; true when none is left.
+bool WaitForPerformanceWorkers(int timeoutMs);
 
 // Waits until `workers` have finished: checks at once, then every 2,000 ms, until five minutes
 // after `startMs`. Returns the measured value of the span from the start to the last worker's
