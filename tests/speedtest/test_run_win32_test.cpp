@@ -133,8 +133,6 @@ private:
     TestClock& clock_;
 };
 
-void CALLBACK QuitWithoutClose(HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(99); }
-
 int g_timerTicks = 0;
 void CALLBACK CountTimerTick(HWND, UINT, UINT_PTR, DWORD) { ++g_timerTicks; }
 
@@ -221,6 +219,9 @@ protected:
             errorTexts.push_back(dialog.lblErrorMsg->Caption());
             SendMessageW(dialog.btnOk->Handle(), BM_CLICK, 0, 0);
         });
+        ASSERT_TRUE(testing::WindowsExist({{"frmSpeedTest", form->Handle()},
+                                           {"btnTestSpeed", form->btnTestSpeed->Handle()},
+                                           {"cmbTintarelDrive", form->cmbTintarelDrive->Handle()}}));
         form->ShowMainWindow();
         ui.messages.clear();  // the start-up message
     }
@@ -228,9 +229,7 @@ protected:
         SetErrorDialogShownHook(nullptr);
         frmErrorDialog.reset();
         form.reset();
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        testing::DiscardPendingMessages();
     }
     void ClickTest() { ClickAt(form->btnTestSpeed->Handle(), 10, 10); }
     bool Logged(const std::string& line) const {
@@ -248,13 +247,8 @@ protected:
         return lines;
     }
     // Runs the program's message loop until the main window has closed and returns its exit code;
-    // 99 when no close came within ten seconds.
-    int RunUntilClosed() {
-        const UINT_PTR timer = SetTimer(nullptr, 0, 10000, QuitWithoutClose);
-        const int code = RunMessageLoop();
-        KillTimer(nullptr, timer);
-        return code;
-    }
+    // a close that does not come within ten seconds fails the test.
+    std::optional<int> RunUntilClosed() { return testing::RunMessageLoopWithin(10); }
     // A close after a run: the window goes, the log ends with it, and the lists are still whole.
     void ExpectClosedAfterTheRun(const std::string& lastRunLine) {
         EXPECT_FALSE(form->ClosePostponed());
