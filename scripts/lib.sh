@@ -53,6 +53,28 @@ wine_env() {
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 }
 
+# Makes the prefix that wine_env chose for BUILD_DIR, once, and brings it up to date when
+# scripts/wine-prefix.reg has changed since (the marker file holds the settings it was made with).
+# Runs under a lock, so that tests that start at once make it only once.
+ensure_wine_prefix() {
+    local build_dir=$1 settings ready made
+    settings="$RIGMETER_ROOT/scripts/wine-prefix.reg"
+    ready="$WINEPREFIX/.rigmeter-ready"
+    made=$(sha1sum <"$settings" | cut -c1-12)${RIGMETER_WINDOWS_VERSION:+-$RIGMETER_WINDOWS_VERSION}
+    [ "$(cat "$ready" 2>/dev/null)" = "$made" ] && return 0
+    mkdir -p "$build_dir"
+    (
+        flock 9
+        [ "$(cat "$ready" 2>/dev/null)" = "$made" ] && exit 0
+        [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
+        wine regedit /S "$settings" >/dev/null 2>&1
+        if [ -n "${RIGMETER_WINDOWS_VERSION:-}" ]; then
+            wine reg add 'HKCU\Software\Wine' /v Version /d "$RIGMETER_WINDOWS_VERSION" /f >/dev/null 2>&1
+        fi
+        echo "$made" >"$ready"
+    ) 9>"$build_dir/.wineprefix.lock"
+}
+
 # Source entries are copied from the machine's own Debian entry, so no host name is written here.
 enable_source_entries() {
     if grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ || grep -qs '^deb-src' /etc/apt/sources.list; then
