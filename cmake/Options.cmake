@@ -32,8 +32,12 @@ endif()
 # FAKE_SEAMS adds the fakes of the information seams (system, assessment store, security centre).
 # WINDOWS and WINDOW tests run twice: on Wine's default Windows 7 and, as NAME_win10, on Windows 10
 # (labels win7 and win10; `ctest -L win10` runs the second set alone).
+# TIMEOUT: the seconds the whole test program may take, when it needs more than the usual 120.
 function(rigmeter_add_test name)
-    cmake_parse_arguments(arg "WINDOWS;WINDOW;FAKE_SEAMS" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(arg "WINDOWS;WINDOW;FAKE_SEAMS" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT arg_TIMEOUT)
+        set(arg_TIMEOUT 120)
+    endif()
     if((arg_WINDOWS OR arg_WINDOW) AND NOT WIN32)
         return()
     endif()
@@ -53,14 +57,14 @@ function(rigmeter_add_test name)
         target_compile_definitions(${name} PRIVATE RIGMETER_FIXTURE_DIR="${PROJECT_SOURCE_DIR}/tests/pcinfo/fixtures")
     endif()
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT})
     if(arg_WINDOWS OR arg_WINDOW)
         # Once more on a Wine that reports Windows 10 (a prefix of its own, see scripts/lib.sh), as
         # most PCs that run the program do; never at the same time as the first run, since both
         # may use the same files in the build folder.
         add_test(NAME ${name}_win10 COMMAND ${name} --gtest_color=no)
         set_tests_properties(${name} PROPERTIES LABELS "windows;win7" RESOURCE_LOCK ${name})
-        set_tests_properties(${name}_win10 PROPERTIES TIMEOUT 900 LABELS "windows;win10" RESOURCE_LOCK ${name}
+        set_tests_properties(${name}_win10 PROPERTIES TIMEOUT ${arg_TIMEOUT} LABELS "windows;win10" RESOURCE_LOCK ${name}
                                                       ENVIRONMENT RIGMETER_WINDOWS_VERSION=win10)
     endif()
 endfunction()

@@ -53,3 +53,68 @@ wine_env() {
     export WINEPREFIX="$1/wineprefix${RIGMETER_WINDOWS_VERSION:+-$RIGMETER_WINDOWS_VERSION}"
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 }
+
+# Makes the prefix that wine_env chose for BUILD_DIR, once, and brings it up to date when
+# scripts/wine-prefix.reg has changed since (the marker file holds the settings it was made with).
+# Runs under a lock, so that tests that start at once make it only once.
+ensure_wine_prefix() {
+    local build_dir=$1 settings ready made
+    settings="$RIGMETER_ROOT/scripts/wine-prefix.reg"
+    ready="$WINEPREFIX/.rigmeter-ready"
+    made=$(sha1sum <"$settings" | cut -c1-12)${RIGMETER_WINDOWS_VERSION:+-$RIGMETER_WINDOWS_VERSION}
+    [ "$(cat "$ready" 2>/dev/null)" = "$made" ] && return 0
+    mkdir -p "$build_dir"
+    (
+        flock 9
+        [ "$(cat "$ready" 2>/dev/null)" = "$made" ] && exit 0
+        [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
+        wine regedit /S "$settings" >/dev/null 2>&1
+        if [ -n "${RIGMETER_WINDOWS_VERSION:-}" ]; then
+            wine reg add 'HKCU\Software\Wine' /v Version /d "$RIGMETER_WINDOWS_VERSION" /f >/dev/null 2>&1
+        fi
+        echo "$made" >"$ready"
+    ) 9>"$build_dir/.wineprefix.lock"
+}
+
+# Source entries are copied from the machine's own Debian entry, so no host name is written here.
+enable_source_entries() {
+    if grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ || grep -qs '^deb-src' /etc/apt/sources.list; then
+        return 0
+    fi
+    local entry=/etc/apt/sources.list.d/debian.sources
+    if [ -f "$entry" ]; then
+        sed 's/^Types: deb$/Types: deb-src/' "$entry" | as_root tee /etc/apt/sources.list.d/rigmeter-deb-src.sources >/dev/null
+    else
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | as_root tee /etc/apt/sources.list.d/rigmeter-deb-src.list >/dev/null
+    fi
+    as_root apt-get update -qq
+}
+
+# The pugixml source the fuzz build compiles with the fuzzer's instrumentation: the pinned Debian
+# source of deps.lock, kept in the dependency cache beside the built libraries.
+pugixml_source_dir() { echo "$(deps_dir)/source/pugixml"; }
+
+# Copies pugixml's source files from an unpacked source package's src folder into the cache.
+keep_pugixml_source() {
+    local dest
+    dest=$(pugixml_source_dir)
+    mkdir -p "$dest"
+    cp "$1"/pugixml.cpp "$1"/pugixml.hpp "$1"/pugiconfig.hpp "$dest/"
+}
+
+# Fetches the pinned pugixml source into the cache when a cache made before it was kept lacks it.
+ensure_pugixml_source() {
+    [ -f "$(pugixml_source_dir)/pugixml.cpp" ] && return 0
+    local version work
+    version=$(sed -n 's/^pugixml=//p' "$RIGMETER_ROOT/scripts/deps.lock")
+    work=$(mktemp -d)
+    enable_source_entries
+    log "fetching pugixml=$version for the fuzz build"
+    if ! (cd "$work" && apt-get source -qq "pugixml=$version" >/dev/null 2>&1); then
+        rm -rf "$work"
+        echo "apt-get source failed for pugixml=$version" >&2
+        return 1
+    fi
+    keep_pugixml_source "$(find "$work" -maxdepth 1 -type d -name 'pugixml-*' | head -n 1)/src"
+    rm -rf "$work"
+}

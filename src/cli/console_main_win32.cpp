@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "cli/cli_options.h"
+#include "cli/console_break_win32.h"
 #include "cli/console_facts_win32.h"
 #include "cli/tool_commands.h"
 #include "errors/trace_package.h"
@@ -353,5 +354,6 @@ int ConsoleMain(int argc, wchar_t** argv) {
 int wmain(int argc, wchar_t** argv) {
     // No error box of the system may wait for a person.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    rigmeter::InstallConsoleBreakHandler();
     return rigmeter::ConsoleMain(argc, argv);
 }

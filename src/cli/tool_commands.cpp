@@ -40,7 +40,7 @@ void SaveBytesThrough(const ToolIo& io, const std::string& target, const std::st
     io.save(target, [&](const std::string& path, const std::string&) {
         std::ofstream file(PathOf(path), std::ios::binary | std::ios::trunc);
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.flush();
+        file.close();  // the last bytes reach the disk only here, and may fail here
         if (!file) throw Exception("the file could not be written");
     });
 }
@@ -203,7 +203,7 @@ int SummarizeCommand(const std::vector<std::string>& words, const ToolIo& io) {
             [&](const std::string& path, const std::string&) {
                 std::ofstream file(PathOf(path), std::ios::binary | std::ios::trunc);
                 WriteFleetCsv(table, file);
-                file.flush();
+                file.close();
                 if (!file) throw Exception("the CSV file could not be written");
             },
             io);

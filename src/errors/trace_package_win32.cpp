@@ -2,14 +2,12 @@
 
 #include <windows.h>
 
-#include <exception>
 #include <memory>
-#include <optional>
 
 #include "errors/trace_zip.h"
-#include "support/fileops.h"
 #include "support/folders.h"
 #include "support/handles_win32.h"
+#include "support/save_file.h"
 #include "support/win32_text.h"
 
 namespace rigmeter {
@@ -20,14 +18,6 @@ bool IsCollected(const WIN32_FIND_DATAW& entry) {
     const std::wstring_view name = entry.cFileName;
     if (name == L"." || name == L"..") return false;
     return !(entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE));
-}
-
-void RenameQuietly(const std::string& from, const std::string& to) {
-    try {
-        ForceRenameFileLE(from, to, true);
-    } catch (const std::exception&) {
-        // The archive stays under its temporary name; the user still has it.
-    }
 }
 
 }  // namespace
@@ -42,20 +32,15 @@ void CollectTraceFiles(std::vector<std::string>& files, const std::string& folde
     } while (FindNextFileW(search.Get(), &entry));
 }
 
+// The package is written under a temporary name beside the target and replaces an old package
+// only once it is complete, so a log that cannot be read, a full drive or a target held open
+// elsewhere leaves the old package as it was and nothing half-made behind.
 void BuildTracePackage(const std::string& target, const std::vector<std::string>& files) {
-    const std::string temporary = target + ".zip";
-    DeleteFileLE(temporary);
-    DeleteFileLE(target);
-    try {
-        TraceZip zip(temporary, kTracePassword);
+    SaveFileReplacing(target, [&](const std::string& writePath, const std::string&) {
+        TraceZip zip(writePath, kTracePassword);
         for (const std::string& file : files) zip.AddFile(file);
         zip.Close();
-    } catch (...) {
-        // A package that misses logs or its directory is no use to support: none is left.
-        DeleteFileW(Wide(temporary).c_str());
-        throw;
-    }
-    RenameQuietly(temporary, target);
+    });
 }
 
 }  // namespace rigmeter

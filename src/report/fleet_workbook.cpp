@@ -23,7 +23,7 @@ double DisplayWidth(const std::string& text) {
 
 class FleetSheet {
 public:
-    FleetSheet(lxw_workbook* workbook, const FleetTable& table) : workbook_(workbook), table_(table) {
+    FleetSheet(lxw_workbook* workbook, const FleetTable& table) : table_(table) {
         sheet_ = workbook_add_worksheet(workbook, "Fleet");
         header_ = workbook_add_format(workbook);
         format_set_bold(header_);
@@ -71,7 +71,6 @@ private:
         widths_[column] = std::max(widths_[column], DisplayWidth(cell.text) * widthFactor);
     }
 
-    lxw_workbook* workbook_;
     const FleetTable& table_;
     lxw_worksheet* sheet_;
     lxw_format* header_;

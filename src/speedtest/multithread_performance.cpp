@@ -3,7 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -138,6 +141,39 @@ void PrepareEngineForWorkers() {
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
+// The workers still running, by run, so that they can be stopped and waited for. Never destroyed:
+// a worker may end after the program's static objects are gone.
+class WorkerCensus {
+public:
+    void Enter(WorkerRun* run) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ++running_[run];
+    }
+    void Leave(WorkerRun* run) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (--running_[run] == 0) running_.erase(run);
+        changed_.notify_all();
+    }
+    void StopAll() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& entry : running_) entry.first->stop = true;
+    }
+    bool WaitUntilNone(int timeoutMs) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return running_.empty(); });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<WorkerRun*, int> running_;
+};
+
+WorkerCensus& Census() {
+    static WorkerCensus& census = *new WorkerCensus;
+    return census;
+}
+
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 Statement Prepare(sqlite3* db, const std::string& sql) {
@@ -169,7 +205,7 @@ std::vector<ColumnDefinition> WorkTableColumns() {
 // buffer is filled, stored in the table, recorded in the table's change log (kept until changes
 // are applied) and read back into the buffer. Every step moves the whole record, 10 KB for the
 // text column's 5,000 wide characters; only the text itself is kept, so ten tables stay small.
-void FillWorkTable(const std::vector<ColumnDefinition>& columns, int rows) {
+void FillWorkTable(const std::vector<ColumnDefinition>& columns, int rows, const std::function<bool()>& stopped) {
     PrepareEngineForWorkers();
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open(":memory:", &raw);
@@ -181,7 +217,7 @@ void FillWorkTable(const std::vector<ColumnDefinition>& columns, int rows) {
     const Statement logChange = Prepare(db.get(), InsertSql("changes", columns));
     const Statement refresh = Prepare(db.get(), RefreshSql("changes", columns));
     RecordBuffer record(columns);
-    for (int i = 1; i <= rows; ++i) {
+    for (int i = 1; i <= rows && !(stopped && stopped()); ++i) {
         record.Fill(i);
         for (sqlite3_stmt* statement : {insert.get(), logChange.get()}) {
             record.Bind(db.get(), statement);
@@ -192,21 +228,30 @@ void FillWorkTable(const std::vector<ColumnDefinition>& columns, int rows) {
 }
 
 void TPCPerformanceThread::Start(std::shared_ptr<WorkerRun> run, std::vector<ColumnDefinition> columns, int rows) {
-    std::thread([run, columns = std::move(columns), rows] { Execute(*run, columns, rows); }).detach();
+    Census().Enter(run.get());
+    try {
+        std::thread([run, columns = std::move(columns), rows] { Execute(*run, columns, rows); }).detach();
+    } catch (...) {
+        Census().Leave(run.get());
+        throw;
+    }
 }
 
 void TPCPerformanceThread::Execute(WorkerRun& run, const std::vector<ColumnDefinition>& columns, int rows) noexcept {
     try {
-        FillWorkTable(columns, rows);
+        FillWorkTable(columns, rows, [&run] { return run.stop.load(); });
+        run.Finish(SteadyMilliseconds());
     } catch (const std::exception& e) {
         run.Fail(e.what());
-        return;
     } catch (...) {
         run.Fail("unknown error");
-        return;
     }
-    run.Finish(SteadyMilliseconds());
+    Census().Leave(&run);
 }
+
+void StopPerformanceWorkers() { Census().StopAll(); }
+
+bool WaitForPerformanceWorkers(int timeoutMs) { return Census().WaitUntilNone(timeoutMs); }
 
 void WorkerRun::Finish(std::int64_t atMs) {
     std::int64_t latest = lastFinishedMs.load();

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +24,9 @@ struct WorkerRun {
     std::atomic<int> finished{0};
     std::atomic<int> failed{0};
     std::atomic<std::int64_t> lastFinishedMs{0};  // a reading of the monotonic clock
+    // Set once the run no longer waits for its workers (at the five-minute cap): a worker still
+    // busy ends after the row it is on.
+    std::atomic<bool> stop{false};
 
     // Counts one worker finished at `atMs`; safe from any thread.
     void Finish(std::int64_t atMs);
@@ -53,10 +57,14 @@ ColumnDefinition DefineColumn(const std::string& name, const std::string& typeWo
 std::vector<ColumnDefinition> WorkTableColumns();
 
 // One worker's work: an in-memory table of its own filled with `rows` rows; raises on failure.
-void FillWorkTable(const std::vector<ColumnDefinition>& columns, int rows);
+// Ends early, after a whole row, once `stopped` says so.
+void FillWorkTable(const std::vector<ColumnDefinition>& columns,
+                   int rows,
+                   const std::function<bool()>& stopped = nullptr);
 
 // The worker: runs on a thread of its own that nobody joins, and counts itself in `run` as
-// finished when its work succeeded and as failed when it did not.
+// finished when its work succeeded and as failed when it did not. It ends after its current row
+// once `run.stop` is set or StopPerformanceWorkers is called.
 class TPCPerformanceThread {
 public:
     static void Start(std::shared_ptr<WorkerRun> run,
@@ -66,6 +74,13 @@ public:
 private:
     static void Execute(WorkerRun& run, const std::vector<ColumnDefinition>& columns, int rows) noexcept;
 };
+
+// Asks every worker still running, of any run, to end after its current row: when the program
+// closes or the console tool is stopped.
+void StopPerformanceWorkers();
+
+// Waits until no worker of any run is running, at most `timeoutMs`; true when none is left.
+bool WaitForPerformanceWorkers(int timeoutMs);
 
 // Waits until `workers` have ended (finished or failed): checks at once, then every 2,000 ms, until five minutes
 // after `startMs`. Returns the measured value of the span from the start to the last worker's

@@ -56,8 +56,11 @@ std::unique_ptr<ScratchFile> CreateScratchFile(const std::string& path) {
     const std::wstring wide = Wide(path);
     SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(wide.c_str());  // removes a link itself, never what it points to
-    const HANDLE handle =
-        CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Deleted by the system when its handle closes, however the program ends (an error, Ctrl+C, a
+    // crash, a kill), so no half-written file of half a gigabyte stays behind. Others may read it
+    // while it is written, nobody may write it.
+    const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle == INVALID_HANDLE_VALUE) throw SystemError("Cannot create", path);
     return std::make_unique<Win32ScratchFile>(handle, path);
 }

@@ -17,6 +17,7 @@ std::unique_ptr<TQvXMLBrowser> ReadSettingsFile(const std::string& path) {
     auto document = std::make_unique<TQvXMLBrowser>();
     document->FIgnoreCase = true;  // element and attribute names match in any case
     document->XMLFileOpen(path);
+    document->CheckRootElement();  // a blank file holds no settings
     return document;
 }
 

@@ -18,8 +18,9 @@ std::string SupportMailAddressOf(TQvXMLBrowser* settings);
 std::string SettingsFileName(std::string_view programFile);
 
 // The file at `path` (UTF-8), plain or scrambled, read into a settings document whose look-ups
-// match names in any case. Raises the reader's error when the file cannot be read. Every reader of
-// settings files goes through here.
+// match names in any case. Raises the reader's error when the file cannot be read or holds no
+// element (a blank file, or a byte-order mark alone). Every reader of settings files goes through
+// here.
 std::unique_ptr<TQvXMLBrowser> ReadSettingsFile(const std::string& path);
 
 #ifdef _WIN32

@@ -958,6 +958,12 @@ void TQvXMLBrowser::CheckMultipleRoots() const {
     }
 }
 
+void TQvXMLBrowser::CheckRootElement() const {
+    for (const TQvXMLNode* node = FEntryNode->FirstChild(); node != nullptr; node = node->Next())
+        if (node->NodeType() == xmlndElement) return;
+    throw TXML_Unspecified_Exception(std::string(kNotWellFormed) + "No root element");
+}
+
 void TQvXMLBrowser::XMLSaveToStream(std::ostream& aStream) {
     DocumentWriter writer(!FDisablePrettyPrint, FCDSCompatibility);
     std::int32_t total = 0;
@@ -971,12 +977,6 @@ void TQvXMLBrowser::XMLSaveToStream(std::ostream& aStream) {
     aStream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!aStream) throw EWriteError("Stream write error");
     if (!FAcceptMultiRootsOnSaving) CheckMultipleRoots();
-}
-
-void TQvXMLBrowser::XMLFileSave() {
-    std::ofstream file(PathOf(FFileName), std::ios::binary | std::ios::trunc);
-    if (!file) throw EFCreateError("Cannot create file \"" + FFileName + "\". " + ErrnoText(errno));
-    XMLSaveToStream(file);
 }
 
 }  // namespace rigmeter

@@ -107,7 +107,7 @@ public:
     // The root node (kind xmlndRoot); its children are the document's top-level nodes.
     TQvXMLNode* EntryNode() const { return FEntryNode.get(); }
 
-    // Reads the file (name in UTF-8); remembers the name for XMLFileSave.
+    // Reads the file (name in UTF-8) and remembers its name.
     void XMLFileOpen(const std::string& aFileName);
     // Reads the stream's first aLength bytes (all of it when aLength is negative).
     void XMLLoadFromStream(std::istream& TextToBrowse, std::int64_t aLength);
@@ -122,11 +122,13 @@ public:
     bool TestNameSpace(std::string_view aName1, std::string_view aName2) const;
     // Raises TXML_Unspecified_Exception when there is more than one top-level element.
     void CheckMultipleRoots() const;
+    // Raises TXML_Unspecified_Exception when no top-level node is an element: a file of blanks, a
+    // byte-order mark or comments alone reads without error but holds no document.
+    void CheckRootElement() const;
 
-    // Writes the tree, scrambled when FEncrypted is set.
+    // Writes the tree, scrambled when FEncrypted is set. Files are written by the caller, which
+    // replaces a file only with a complete one.
     void XMLSaveToStream(std::ostream& aStream);
-    // Writes the tree to FFileName, replacing the file.
-    void XMLFileSave();
 
 private:
     void ReadAttempt(std::istream& stream, std::int64_t length);

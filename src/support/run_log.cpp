@@ -1,5 +1,6 @@
 #include "support/run_log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -40,6 +41,7 @@ void RunLog::StartLog(std::string& logFile) {
         // a first line with another date (an older version wrote the UTC date there), so a
         // later run never wipes the lines that support asks for.
         if (system_.FileExists(logFile)) lines_ = system_.LoadLines(logFile);
+        saved_ = lines_.size();
         lines_.push_back("Rigmeter : " + stamp);
         lines_.emplace_back(kLogSeparatorLine);
     } catch (const std::exception&) {
@@ -56,13 +58,15 @@ void RunLog::WriteLog(const std::string& logFile, std::string_view text) {
         lines_.push_back(std::move(line));
         Save(path);
     } catch (const std::exception&) {
-        // A locked file, for instance: the line stays in memory and the next line saves again.
+        // A locked file, for instance: the line stays in memory and the next line adds it.
     }
 }
 
 void RunLog::Save(const std::string& logFile) {
     if (Trim(logFile).empty()) return;
-    system_.SaveLines(logFile, lines_);
+    const auto unsaved = lines_.begin() + static_cast<std::ptrdiff_t>(std::min(saved_, lines_.size()));
+    system_.AppendLines(logFile, std::vector<std::string>(unsaved, lines_.end()));
+    saved_ = lines_.size();
 }
 
 }  // namespace rigmeter

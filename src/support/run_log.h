@@ -1,5 +1,6 @@
-// The run log: one timestamped line per step, kept in memory and rewritten in full to the
-// day's log file after every line, so the file is complete however the program stops.
+// The run log: one timestamped line per step, kept in memory and appended to the day's log file
+// as it is written, so the file is complete however the program stops, and runs at the same time
+// keep each other's lines.
 #pragma once
 
 #include <string>
@@ -20,8 +21,10 @@ public:
     virtual bool FileExists(const std::string& path) = 0;
     // The file's lines; a byte-order mark picks UTF-8 or UTF-16, otherwise the ANSI code page.
     virtual std::vector<std::string> LoadLines(const std::string& path) = 0;
-    // Creates or overwrites the file: every line ended by CR LF, ANSI code page, no mark.
-    virtual void SaveLines(const std::string& path, const std::vector<std::string>& lines) = 0;
+    // Adds the lines at the end of the file, creating it when missing: every line ended by CR LF,
+    // ANSI code page, no mark. Never rewrites what the file holds; other programs may write the
+    // file at the same time.
+    virtual void AppendLines(const std::string& path, const std::vector<std::string>& lines) = 0;
 };
 
 inline constexpr std::string_view kLogSeparatorLine = "------------------Started----------------------";
@@ -40,7 +43,7 @@ public:
     // Takes over what the day's file holds, then adds this run's header with the local date.
     // Never raises.
     void StartLog(std::string& logFile);
-    // Appends a timestamped line and saves every line. Never raises.
+    // Appends a timestamped line and adds to the file every line it does not hold yet. Never raises.
     void WriteLog(const std::string& logFile, std::string_view text);
 
     const std::vector<std::string>& Lines() const { return lines_; }
@@ -51,6 +54,7 @@ private:
 
     RunLogSystem& system_;
     std::vector<std::string> lines_;
+    std::size_t saved_ = 0;  // lines_ before this one are in the file
 };
 
 }  // namespace rigmeter

@@ -94,17 +94,38 @@ std::vector<std::string> WindowsRunLogSystem::LoadLines(const std::string& path)
     return DecodeTextLines(bytes);
 }
 
-void WindowsRunLogSystem::SaveLines(const std::string& path, const std::vector<std::string>& lines) {
+// Opened for appending and shared with every other writer: each call adds its lines in one write
+// at the end of the file, so runs at the same time never overwrite each other's lines. The writers
+// take turns through a lock on a byte far beyond any log's end (readers are never held up): not
+// every system makes an append to a shared file one indivisible step. A file whose last line was
+// cut short (a run that stopped in the middle of a write) gets its line break first.
+void WindowsRunLogSystem::AppendLines(const std::string& path, const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text.append(line).append("\r\n");
+    FileHandle file(CreateFileW(Wide(path).c_str(), FILE_READ_DATA | FILE_APPEND_DATA | SYNCHRONIZE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) RaiseFileError("Cannot open file", path);
+    OVERLAPPED turn{};
+    turn.OffsetHigh = 0x7FFFFFFF;
+    if (!LockFileEx(file.Get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &turn)) RaiseFileError("Cannot lock", path);
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0) {
+        char last = '\n';
+        DWORD read = 0;
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(size.QuadPart - 1);
+        at.OffsetHigh = static_cast<DWORD>((size.QuadPart - 1) >> 32);
+        if (ReadFile(file.Get(), &last, 1, &read, &at) && read == 1 && last != '\n') text.insert(0, "\r\n");
+    }
     const std::string bytes = ToAnsi(text);
-    FileHandle file(
-        CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid()) RaiseFileError("Cannot create file", path);
     DWORD written = 0;
-    if (!WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-        written != bytes.size())
-        RaiseFileError("Cannot write", path);
+    const bool complete = WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                          written == bytes.size();
+    const DWORD code = GetLastError();
+    UnlockFileEx(file.Get(), 0, 1, 0, &turn);
+    SetLastError(code);
+    if (!complete) RaiseFileError("Cannot write", path);
 }
 
 }  // namespace rigmeter

@@ -12,7 +12,7 @@ public:
     std::string TimeSeparator() override;
     bool FileExists(const std::string& path) override;
     std::vector<std::string> LoadLines(const std::string& path) override;
-    void SaveLines(const std::string& path, const std::vector<std::string>& lines) override;
+    void AppendLines(const std::string& path, const std::vector<std::string>& lines) override;
 };
 
 // The day's run log in the Windows temporary folder, "Rigmeter" + "yyyyMMdd" + ".log"; "" when

@@ -133,8 +133,6 @@ private:
     TestClock& clock_;
 };
 
-void CALLBACK QuitWithoutClose(HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(99); }
-
 int g_timerTicks = 0;
 void CALLBACK CountTimerTick(HWND, UINT, UINT_PTR, DWORD) { ++g_timerTicks; }
 
@@ -218,7 +216,7 @@ public:
     }
 };
 
-class TestRun : public ::testing::Test {
+class CheckRunWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         form = std::make_unique<TestForm>(ui, logSystem);
@@ -226,6 +224,9 @@ protected:
             errorTexts.push_back(dialog.lblErrorMsg->Caption());
             SendMessageW(dialog.btnOk->Handle(), BM_CLICK, 0, 0);
         });
+        ASSERT_TRUE(testing::WindowsExist({{"frmSpeedTest", form->Handle()},
+                                           {"btnTestSpeed", form->btnTestSpeed->Handle()},
+                                           {"cmbTintarelDrive", form->cmbTintarelDrive->Handle()}}));
         form->ShowMainWindow();
         ui.messages.clear();  // the start-up message
     }
@@ -233,9 +234,7 @@ protected:
         SetErrorDialogShownHook(nullptr);
         frmErrorDialog.reset();
         form.reset();
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        testing::DiscardPendingMessages();
     }
     void ClickTest() { ClickAt(form->btnTestSpeed->Handle(), 10, 10); }
     bool Logged(const std::string& line) const {
@@ -253,13 +252,8 @@ protected:
         return lines;
     }
     // Runs the program's message loop until the main window has closed and returns its exit code;
-    // 99 when no close came within ten seconds.
-    int RunUntilClosed() {
-        const UINT_PTR timer = SetTimer(nullptr, 0, 10000, QuitWithoutClose);
-        const int code = RunMessageLoop();
-        KillTimer(nullptr, timer);
-        return code;
-    }
+    // a close that does not come within ten seconds fails the test.
+    std::optional<int> RunUntilClosed() { return testing::RunMessageLoopWithin(10); }
     // A close after a run: the window goes, the log ends with it, and the lists are still whole.
     void ExpectClosedAfterTheRun(const std::string& lastRunLine) {
         EXPECT_FALSE(form->ClosePostponed());
@@ -295,7 +289,7 @@ const std::vector<std::string> kVerdicts = {
     "This PC is an excellent match for Tintarel."};
 const std::vector<std::string> kFaces = {"imgNotOk", "imgPoor", "imgOk", "imgGood", "imgExcellent"};
 
-TEST_F(TestRun, AFullRunFromTheButtonEndsWithAVerdictAndItsFace) {
+TEST_F(CheckRunWindow, AFullRunFromTheButtonEndsWithAVerdictAndItsFace) {
     const auto started = std::chrono::steady_clock::now();
     ClickTest();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -377,7 +371,7 @@ TEST_F(TestRun, AFullRunFromTheButtonEndsWithAVerdictAndItsFace) {
     EXPECT_EQ(form->stPCSpeedPercentageValue->size(), 4u);
 }
 
-TEST_F(TestRun, NotEnoughSpaceStopsTheRunWithAMessage) {
+TEST_F(CheckRunWindow, NotEnoughSpaceStopsTheRunWithAMessage) {
     form->cmbTintarelDrive->SetItemIndex(1);  // D with 1.000 GB free: not above the 1 GB needed
     form->pnlResult->Show();
     form->imgGood->Show();
@@ -397,7 +391,7 @@ TEST_F(TestRun, NotEnoughSpaceStopsTheRunWithAMessage) {
     EXPECT_TRUE(errorTexts.empty());
 }
 
-TEST_F(TestRun, AWindowsDriveMissingFromTheListHasNoSpace) {
+TEST_F(CheckRunWindow, AWindowsDriveMissingFromTheListHasNoSpace) {
     form->SetDrives({});  // no fixed drive at all: nothing chosen, and no room on the Windows drive
     ClickTest();
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -406,7 +400,7 @@ TEST_F(TestRun, AWindowsDriveMissingFromTheListHasNoSpace) {
     ExpectControlsEnabled();
 }
 
-TEST_F(TestRun, AnUpgradeNeedsLessAndADiskThatFillsUpGivesZeroAndNoFile) {
+TEST_F(CheckRunWindow, AnUpgradeNeedsLessAndADiskThatFillsUpGivesZeroAndNoFile) {
     form->SetDrives({{'C', TestForm::kGiB * 7 / 2, 0}});
     form->installPath = "C:\\Program Files\\Tintarel";
     form->watch.failAfterBytes = 64u << 20;
@@ -441,7 +435,7 @@ TEST_F(TestRun, AnUpgradeNeedsLessAndADiskThatFillsUpGivesZeroAndNoFile) {
     ExpectControlsEnabled();
 }
 
-TEST_F(TestRun, AnErrorEndsTheRunInTheErrorDialog) {
+TEST_F(CheckRunWindow, AnErrorEndsTheRunInTheErrorDialog) {
     form->failClearing = true;
     ClickTest();
     ASSERT_EQ(errorTexts.size(), 1u);
@@ -456,7 +450,7 @@ TEST_F(TestRun, AnErrorEndsTheRunInTheErrorDialog) {
 
 // The task bar's "Close window" and Alt+F4 arrive as WM_SYSCOMMAND while the run dispatches
 // messages; the close waits until the run has ended, then the program ends as usual.
-TEST_F(TestRun, ACloseDuringTheDiskTestEndsTheProgramAfterTheRun) {
+TEST_F(CheckRunWindow, ACloseDuringTheDiskTestEndsTheProgramAfterTheRun) {
     bool posted = false;
     bool closedEarly = false;
     form->watch.onLook = [&] {
@@ -473,7 +467,7 @@ TEST_F(TestRun, ACloseDuringTheDiskTestEndsTheProgramAfterTheRun) {
     ExpectClosedAfterTheRun("   iValue " + std::to_string(form->iFinalPerc));
 }
 
-TEST_F(TestRun, TheProcessorWaitHandlesMessagesAndACloseThereWaitsForTheRun) {
+TEST_F(CheckRunWindow, TheProcessorWaitHandlesMessagesAndACloseThereWaitsForTheRun) {
     form->watch.failAfterBytes = 1000;  // a short disk test
     form->clock.closeAtFirstWait = true;
     ClickTest();
@@ -484,7 +478,7 @@ TEST_F(TestRun, TheProcessorWaitHandlesMessagesAndACloseThereWaitsForTheRun) {
     ExpectClosedAfterTheRun("   iValue " + std::to_string(form->iFinalPerc));
 }
 
-TEST_F(TestRun, ACloseDuringTheErrorDialogWaitsUntilItIsAnswered) {
+TEST_F(CheckRunWindow, ACloseDuringTheErrorDialogWaitsUntilItIsAnswered) {
     form->failClearing = true;
     bool postponed = false;
     SetErrorDialogShownHook([&](TfrmErrorDialog& dialog) {
@@ -504,7 +498,7 @@ TEST_F(TestRun, ACloseDuringTheErrorDialogWaitsUntilItIsAnswered) {
 
 // The shown result belongs to the drive it was measured on: End in the closed list picks the
 // other drive and the result goes.
-TEST_F(TestRun, AKeyboardDriveChangeClearsTheShownResult) {
+TEST_F(CheckRunWindow, AKeyboardDriveChangeClearsTheShownResult) {
     form->watch.failAfterBytes = 1000;  // a short disk test
     ClickTest();
     ASSERT_EQ(form->Cells().size(), 12u);
@@ -524,7 +518,7 @@ TEST_F(TestRun, AKeyboardDriveChangeClearsTheShownResult) {
 
 // The window's clock waits the time asked for while it goes on handling messages: those already
 // waiting, even for a wait of 0 ms, and those that arrive during the wait.
-TEST_F(TestRun, TheWindowClockDispatchesMessagesWhileItWaits) {
+TEST_F(CheckRunWindow, TheWindowClockDispatchesMessagesWhileItWaits) {
     TestClock& clock = form->TfrmSpeedTest::Clock();
     struct Case {
         int milliseconds;
@@ -551,7 +545,7 @@ TEST_F(TestRun, TheWindowClockDispatchesMessagesWhileItWaits) {
 
 // The formula warning opens while the please-wait window stays on top; the person must see it
 // and be able to press its button.
-TEST_F(TestRun, TheFormulaWarningIsAboveThePleaseWaitWindow) {
+TEST_F(CheckRunWindow, TheFormulaWarningIsAboveThePleaseWaitWindow) {
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
     const std::string settings = std::string(folder) + "rigmeter-broken-formula.pvs";

@@ -118,6 +118,23 @@ class ShippedSettings(unittest.TestCase):
         self.assertEqual(result.returncode, 3)
         self.assertIn("XML not well formed", result.stderr)
 
+    def test_a_file_without_an_element_is_refused(self):
+        for name, content in (("blanks", b"     \r\n"), ("mark", b"\xef\xbb\xbf\r\n")):
+            blank = os.path.join(OUT, name + ".pvs")
+            with open(blank, "wb") as f:
+                f.write(content)
+            out = os.path.join(OUT, name + " scrambled.pvs")
+            result = cli("settings", "scramble", base.win(blank), base.win(out))
+            self.assertEqual(result.returncode, 1, name)
+            self.assertIn("No root element", result.stderr)
+            self.assertFalse(os.path.exists(out), name)
+            result = cli("settings", "check", base.win(blank))
+            self.assertEqual(result.returncode, 3, name)
+            self.assertIn("No root element", result.stderr)
+            result = base.cli("run", "--settings", base.win(blank), "--json", "-")
+            self.assertEqual(result.returncode, 3, name)
+            self.assertIn("No root element", result.stderr)
+
 
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]], verbosity=2)

@@ -10,9 +10,11 @@ import glob
 import json
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import zipfile
 
@@ -32,12 +34,53 @@ def win(path):
     return "Z:" + path.replace("/", "\\")
 
 
-def cli(*args):
+def cli_env():
     env = dict(os.environ)
     env.pop("DISPLAY", None)  # the console tool must need no display at all
     env.pop("WAYLAND_DISPLAY", None)
-    return subprocess.run([os.path.join(ROOT, "scripts", "wine-exec"), BUILD, EXE, *args], env=env,
-                          capture_output=True, text=True, encoding="utf-8", errors="replace", timeout=600)
+    return env
+
+
+class Finished:
+    """A call's exit code and what it wrote to stdout and stderr."""
+
+    def __init__(self, returncode, out_file, err_file):
+        self.returncode = returncode
+        self.stdout = read_output(out_file)
+        self.stderr = read_output(err_file)
+
+
+def read_output(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
+def output_files():
+    """Two fresh files for stdout and stderr. Files, not pipes: a Wine process that starts the
+    wineserver hands the pipes on to it, and a reader of a pipe would then wait for every Wine
+    process of the prefix to end."""
+    folder = tempfile.mkdtemp(prefix="call-", dir=OUT)
+    return os.path.join(folder, "stdout"), os.path.join(folder, "stderr")
+
+
+def start(*args):
+    """Starts rigmeter-cli; gives the process and the files its output goes to."""
+    out_file, err_file = output_files()
+    with open(out_file, "wb") as out, open(err_file, "wb") as err:
+        process = subprocess.Popen([os.path.join(ROOT, "scripts", "wine-exec"), BUILD, EXE, *args], env=cli_env(),
+                                   stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+    return process, out_file, err_file
+
+
+def cli(*args, timeout=100):
+    process, out_file, err_file = start(*args)
+    try:
+        returncode = process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        raise
+    return Finished(returncode, out_file, err_file)
 
 
 def validate(*paths):
@@ -167,6 +210,50 @@ class DiskTestWithoutItsFile(unittest.TestCase):
         self.assertIsNone(result["measurements"]["diskSeconds"])
         self.assertEqual(len(result["errors"]), 1, result["errors"])
         self.assertTrue(result["errors"][0].startswith("The disk test failed: Cannot create"), result["errors"])
+
+
+def scratch_files():
+    """The disk test's scratch files in the prefix (drive C: the user's temporary folder)."""
+    prefix = os.path.join(BUILD, "wineprefix", "drive_c")
+    return glob.glob(os.path.join(prefix, "users", "*", "**", "Speed.txt"), recursive=True)
+
+
+def wait_for(condition, seconds):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.1)
+    return True
+
+
+class StoppedDuringTheDiskTest(unittest.TestCase):
+    """A run stopped while it writes its scratch file leaves none behind: killed outright, or
+    stopped with Ctrl+C (which Wine delivers as SIGINT)."""
+
+    def stop_during_disk_test(self, signal_number):
+        self.assertEqual(scratch_files(), [], "a scratch file of an earlier run")
+        process, out_file, err_file = start("run", "--settings", win(os.path.join(FIXTURES, "fit.pvs")))
+        try:
+            self.assertTrue(wait_for(lambda: scratch_files() or process.poll() is not None, 60),
+                            "the disk test did not start within 60 s")
+            self.assertIsNone(process.poll(), read_output(err_file))
+            process.send_signal(signal_number)
+            process.wait(timeout=30)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        self.assertTrue(wait_for(lambda: not scratch_files(), 10), scratch_files())
+        return Finished(process.returncode, out_file, err_file)
+
+    def test_killed(self):
+        self.stop_during_disk_test(signal.SIGKILL)
+
+    def test_ctrl_c(self):
+        result = self.stop_during_disk_test(signal.SIGINT)
+        self.assertIn("Stopped: the test was interrupted", result.stderr)
+        self.assertEqual(result.returncode, 0xC000013A & 0xFF, result.stderr)
 
 
 class EndsBeforeMeasuring(unittest.TestCase):

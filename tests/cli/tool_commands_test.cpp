@@ -35,7 +35,7 @@ protected:
         io.err = [this](const std::string& line) { err.push_back(line); };
         io.save = [this](const std::string& target, const auto& write) {
             if (failSaving) throw Exception("The disk is full.");
-            write(target, folder.string());
+            write(fullDrive ? "/dev/full" : target, folder.string());
         };
         io.localTime = [](std::time_t moment) { return *std::gmtime(&moment); };
     }
@@ -50,6 +50,7 @@ protected:
     ToolIo io;
     std::vector<std::string> out, err;
     bool failSaving = false;
+    bool fullDrive = false;  // the writers write to a drive with no room left
 };
 
 TEST_F(ToolCommands, SettingsCheckAnswersWithLinesAndExitCodes) {
@@ -146,6 +147,18 @@ TEST_F(ToolCommands, SummarizeWithoutResultsOrOutputsFails) {
     failSaving = true;
     EXPECT_EQ(SummarizeCommand({"--report", Path("f.xlsx"), Path("a.json")}, io), 6);
     EXPECT_EQ(err.back(), "Cannot write " + Path("f.xlsx") + ": The disk is full.");
+}
+
+// A writer learns of a full drive when its last bytes go out, at the close: the settings file and
+// the CSV are then reported as not written.
+TEST_F(ToolCommands, AFullDriveAtTheCloseIsAnError) {
+    ASSERT_TRUE(fs::exists("/dev/full"));
+    fullDrive = true;
+    EXPECT_EQ(SettingsCommand({"scramble", RIGMETER_SETTINGS_FILE, Path("s.pvs")}, io), 1);
+    EXPECT_EQ(err.back(), "the file could not be written");
+    WriteText(folder / "a.json", Result("GOOD", 90, 5));
+    EXPECT_EQ(SummarizeCommand({"--csv", Path("f.csv"), Path("a.json")}, io), 6);
+    EXPECT_EQ(err.back(), "Cannot write " + Path("f.csv") + ": the CSV file could not be written");
 }
 
 }  // namespace

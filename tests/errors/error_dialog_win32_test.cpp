@@ -14,6 +14,7 @@ class ErrorDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         owner = std::make_unique<Form>(FormArgs{"owner", {100, 100, 671, 550}});
+        ASSERT_TRUE(testing::WindowsExist({{"owner", owner->Handle()}}));
         owner->Show();
         SetErrorDialogOwner(owner->Handle());
     }

@@ -26,6 +26,7 @@ protected:
         fs::create_directories(out_);
         std::ofstream(temp_ / (traceName_ + "20261212.log")) << "15:07:24 FormShow\r\n";
         SetErrorDialogUserInterface(&ui_);
+        ASSERT_TRUE(testing::WindowsExist({})) << "the error dialog is made in each test";
     }
     void TearDown() override {
         SetErrorDialogShownHook(nullptr);
@@ -130,7 +131,13 @@ TEST_F(SaveTrace, ALockedOldPackageIsReportedAndTheDialogStaysOpen) {
     PressSaveTrace();
     for (HANDLE h : held) CloseHandle(h);
     ASSERT_EQ(ui_.messages.size(), 1u);
-    EXPECT_EQ(ui_.messages[0].text, "Error in getting trace :Cannot delete file (32)");
+    EXPECT_EQ(ui_.messages[0].text.rfind("Error in getting trace :Cannot replace " + out_.string(), 0), 0u)
+        << ui_.messages[0].text;
+    for (const fs::path& package : Packages()) {
+        std::ifstream file(package);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "old") << package;
+    }
+    EXPECT_EQ(Packages().size(), 2u) << "nothing half-made is left";
     EXPECT_EQ(ui_.messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(ui_.cursors.back(), ScreenCursor::Default) << "the cursor is back before the message";
     EXPECT_TRUE(stillOpen_);

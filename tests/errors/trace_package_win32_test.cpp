@@ -26,6 +26,14 @@ std::string Content(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The files in the output folder: after any failure, only what was there before.
+std::vector<std::string> NamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 struct PackageEntry {
     std::string name;
     std::uint32_t crc;
@@ -124,7 +132,7 @@ TEST_F(TracePackageTest, WritesTheLogsEncryptedUnderTheirPathsAndReplacesAnOldPa
 
     BuildTracePackage(target.string(), Collected());
 
-    EXPECT_FALSE(fs::exists(target.string() + ".zip"));
+    EXPECT_EQ(NamesIn(root_ / "out"), std::vector<std::string>{"PC_2612121600.qvz"});
     const auto entries = ReadPackage(target);
     ASSERT_EQ(entries.size(), 2u);
     const std::string prefix = TraceEntryName(logs_.string() + "\\");
@@ -138,7 +146,9 @@ TEST_F(TracePackageTest, WritesTheLogsEncryptedUnderTheirPathsAndReplacesAnOldPa
     ExpectHolds(byName.at(prefix + "Rigmeter20261212.log"), day2);
 }
 
-TEST_F(TracePackageTest, ALockedOldPackageStopsBeforeAnythingIsWritten) {
+// A package that cannot be completed or cannot take the target's place raises with the system's
+// reason, leaves the old package as it was and removes what it wrote.
+TEST_F(TracePackageTest, AnOldPackageHeldOpenElsewhereIsKept) {
     WriteLog("Rigmeter20261212.log", "x");
     const fs::path target = root_ / "out" / "PC_2612121601.qvz";
     std::ofstream(target) << "old";
@@ -147,21 +157,23 @@ TEST_F(TracePackageTest, ALockedOldPackageStopsBeforeAnythingIsWritten) {
     try {
         BuildTracePackage(target.string(), Collected());
         ADD_FAILURE() << "nothing was raised";
-    } catch (const EDeleteFileL& e) {
-        EXPECT_EQ(e.Message(), "Cannot delete file (32)");
+    } catch (const EqvInOutError& e) {
+        // A file held open without leave to delete it cannot be replaced: in use, or access denied.
+        EXPECT_TRUE(e.ErrorCode == ERROR_SHARING_VIOLATION || e.ErrorCode == ERROR_ACCESS_DENIED) << e.Message();
+        EXPECT_EQ(e.Message().rfind("Cannot replace " + target.string() + ": ", 0), 0u) << e.Message();
     }
     CloseHandle(held);
-    EXPECT_FALSE(fs::exists(target.string() + ".zip"));
     EXPECT_EQ(Content(target), "old");
+    EXPECT_EQ(NamesIn(root_ / "out"), std::vector<std::string>{"PC_2612121601.qvz"});
 }
 
-// A package that cannot be completed is deleted, and the error says why in the system's words.
-TEST_F(TracePackageTest, AnUnreadableLogLeavesNoPackage) {
+TEST_F(TracePackageTest, ALockedLogKeepsTheOldPackage) {
     const fs::path first = WriteLog("Rigmeter1.log", "first");
     const fs::path locked = WriteLog("Rigmeter2.log", "locked");
     HANDLE held = CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const fs::path target = root_ / "out" / "PC_2612121602.qvz";
+    std::ofstream(target) << "the package of a minute ago";
     try {
         BuildTracePackage(target.string(), {first.string(), locked.string()});
         ADD_FAILURE() << "no error";
@@ -170,29 +182,31 @@ TEST_F(TracePackageTest, AnUnreadableLogLeavesNoPackage) {
         EXPECT_EQ(e.sData, locked.string());
     }
     CloseHandle(held);
-    EXPECT_TRUE(fs::is_empty(root_ / "out")) << "neither the package nor its .zip is left";
+    EXPECT_EQ(Content(target), "the package of a minute ago");
+    EXPECT_EQ(NamesIn(root_ / "out"), std::vector<std::string>{"PC_2612121602.qvz"}) << "nothing half-made is left";
 }
 
-TEST_F(TracePackageTest, AnUnwritableFolderLeavesNoPackage) {
+TEST_F(TracePackageTest, AMissingFolderLeavesNothingBehind) {
     WriteLog("Rigmeter1.log", "kept");
     const fs::path target = root_ / "out" / "no such folder" / "PC_2612121604.qvz";
     try {
         BuildTracePackage(target.string(), Collected());
         ADD_FAILURE() << "no error";
     } catch (const EqvInOutError& e) {
-        EXPECT_EQ(e.Message(), std::string("Cannot create the archive: ") + std::strerror(ENOENT));
+        EXPECT_EQ(e.ErrorCode, ERROR_PATH_NOT_FOUND) << e.Message();
     }
     EXPECT_TRUE(fs::is_empty(root_ / "out"));
 }
 
-TEST_F(TracePackageTest, AFailedFinalRenameKeepsTheZipAndIsNoError) {
+// The old way deleted the old package first and swallowed a failed rename; now a target that
+// cannot be replaced is an error and nothing is left under another name.
+TEST_F(TracePackageTest, AFolderInTheWayIsAnError) {
     WriteLog("Rigmeter1.log", "kept");
     const fs::path target = root_ / "out" / "PC_2612121603.qvz";
-    fs::create_directory(target);  // a folder in the way cannot be replaced
-    EXPECT_NO_THROW(BuildTracePackage(target.string(), Collected()));
-    const auto entries = ReadPackage(target.string() + ".zip");
-    ASSERT_EQ(entries.size(), 1u);
-    ExpectHolds(entries[0], "kept");
+    fs::create_directory(target);
+    EXPECT_THROW(BuildTracePackage(target.string(), Collected()), EqvInOutError);
+    EXPECT_TRUE(fs::is_directory(target));
+    EXPECT_EQ(NamesIn(root_ / "out"), std::vector<std::string>{"PC_2612121603.qvz"});
 }
 
 // Leaves a package and its logs for the check with unzip and 7-Zip that runs after this test.

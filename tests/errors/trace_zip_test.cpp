@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 
@@ -124,18 +125,23 @@ TEST_F(TracePackageTest, SevenZipAndPythonAgreeOnNamesMethodsAndPassword) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(extracted), {}), files_[0].second);
 }
 
+// A wrong password passes the format's one-byte check of an entry 1 time in 256: the tools then
+// decrypt garbage, which fails its checksum. Either way they fail, and no extracted file holds the
+// original bytes, whatever its size.
 TEST_F(TracePackageTest, NothingIsExtractedWithoutThePassword) {
     int status = 0;
-    const fs::path out = folder_ / "no-password";
-    Run("unzip -o -P wrong -d " + out.string() + " " + Archive(), status);
-    EXPECT_NE(status, 0);
-    Run("7z x -y -pwrong -o" + (folder_ / "7z-wrong").string() + " " + Archive(), status);
-    EXPECT_NE(status, 0);
-    std::error_code error;
+    const fs::path unzipped = folder_ / "unzip-wrong";
+    const fs::path sevenZipped = folder_ / "7z-wrong";
+    const std::string unzip = Run("unzip -o -P wrong -d " + unzipped.string() + " " + Archive(), status);
+    EXPECT_NE(status, 0) << unzip;
+    const std::string sevenZip = Run("7z x -y -pwrong -o" + sevenZipped.string() + " " + Archive(), status);
+    EXPECT_NE(status, 0) << sevenZip;
     for (const auto& [name, content] : files_) {
         if (content.empty()) continue;  // an empty entry has no data to protect
-        EXPECT_FALSE(fs::exists(out / EntryName(name)) && fs::file_size(out / EntryName(name), error) == content.size())
-            << name;
+        for (const fs::path& out : {unzipped / EntryName(name), sevenZipped / EntryName(name)}) {
+            std::ifstream extracted(out, std::ios::binary);
+            EXPECT_FALSE(extracted && std::string(std::istreambuf_iterator<char>(extracted), {}) == content) << out;
+        }
     }
 }
 

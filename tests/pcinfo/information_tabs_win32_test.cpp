@@ -45,18 +45,20 @@ protected:
         store.folderExists = false;
         centre.comFails = true;
     }
+    void SetUp() override { ASSERT_TRUE(testing::WindowsExist({})); }
     void TearDown() override {
         SetErrorDialogShownHook(nullptr);
         frmErrorDialog.reset();
         form.reset();
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        testing::DiscardPendingMessages();
     }
 
+    // The fixture's PC is set in each test before the window is made, so the windows are checked
+    // here rather than in SetUp.
     void Start(bool settingsOpen = true) {
         SetErrorDialogShownHook([](TfrmErrorDialog& dialog) { SendMessageW(dialog.btnOk->Handle(), BM_CLICK, 0, 0); });
         form = std::make_unique<FakeSeamsForm>(ui, logSystem, pc, store, centre);
+        ASSERT_TRUE(testing::WindowsExist({{"frmSpeedTest", form->Handle()}, {"pgResult", form->pgResult->Handle()}}));
         form->settingsOpen = settingsOpen;
         form->ShowMainWindow();
     }
@@ -112,7 +114,7 @@ struct SysInfoRow {
 };
 
 TEST_F(InformationTabs, SystemInformationShowsEachFactInItsRow) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     const SysInfoRow rows[] = {
         {&TfrmSpeedTest::lblOperatingSystem, &TfrmSpeedTest::lblOperatingSystemValue, 16, "Operating system",
          "Windows NT New x64 build 19045"},
@@ -155,7 +157,7 @@ TEST_F(InformationTabs, SystemInformationShowsEachFactInItsRow) {
 }
 
 TEST_F(InformationTabs, StartUpAddsTheThreeSystemRowsToTheParameterTable) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     const std::vector<std::string> rows = ParameterRows();
     ASSERT_GE(rows.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 3),
@@ -174,7 +176,7 @@ TEST_F(InformationTabs, SystemInformationScrollsWhenTheDrivesDoNotFit) {
         pc.drives.clear();
         for (int i = 0; i < c.drives; ++i)
             pc.drives[static_cast<char>('C' + i)] = {DriveKind::fixed, {kGiB * (i + 1), 100 * kGiB}};
-        Start();
+        ASSERT_NO_FATAL_FAILURE(Start());
         form->pgResult->SetActivePage(*form->tabSysInfo);
         ScrollBox& page = *form->scrlSysInfo;
         Label& freeSpace = *form->lblFreeHDSpaceValue;
@@ -204,12 +206,12 @@ TEST_F(InformationTabs, SystemInformationScrollsWhenTheDrivesDoNotFit) {
 
 TEST_F(InformationTabs, UserWithoutAdministratorRightsIsShownSo) {
     pc.administrator = false;
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_EQ(form->lblUserAdminRightsValue->Caption(), "User has no administrator rights");
 }
 
 TEST_F(InformationTabs, LabelsKeepTheirDesignTextsWhenStartUpFailsBeforeThem) {
-    Start(false);
+    ASSERT_NO_FATAL_FAILURE(Start(false));
     EXPECT_EQ(form->lblCPUSpeed->Caption(), "CPU speed");
     EXPECT_EQ(form->lblOperatingSystem->Caption(), "Operating system");
     for (Label* value : {form->lblOperatingSystemValue, form->lblCPUSpeedValue, form->lblFreeHDSpaceValue}) {
@@ -233,7 +235,7 @@ class DriveList : public InformationTabs, public ::testing::WithParamInterface<D
 
 TEST_P(DriveList, OffersTheFixedDrivesWithFreeSpace) {
     pc.drives = GetParam().drives;
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     std::vector<std::string> items;
     for (const DropDownItem& item : form->cmbTintarelDrive->Items()) items.push_back(item.text + "\t" + item.value);
     EXPECT_EQ(items, GetParam().items);
@@ -306,7 +308,7 @@ TEST_P(PerformanceIndexTab, ShowsTheScoresOfTheNewestAssessment) {
     pc.os.minor = c.minor;
     store.folderExists = c.folderExists;
     if (*c.fixture) store.Add(kAssessmentName, 45301.5, c.fixture);
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
 
     EXPECT_EQ(form->tabPerfIndex->TabVisible(), c.tabVisible);
     EXPECT_EQ(Labels(*form->pnlWindowsPerfIndex), c.labels);
@@ -327,7 +329,7 @@ TEST_P(PerformanceIndexTab, ShowsTheScoresOfTheNewestAssessment) {
 TEST_F(InformationTabs, PerformanceIndexValuesEndOnOneLine) {
     store.folderExists = true;
     store.Add(kAssessmentName, 45301.5, "partial_utf8.xml");
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     std::vector<int> rights;
     for (const char* name : {"LabelValue1", "LabelValue2"}) {
         const auto* cell = dynamic_cast<Label*>(form->pnlWindowsPerfIndex->FindControl(name));
@@ -430,7 +432,7 @@ TEST_P(SecurityProductsTab, ShowsEachProductInItsGroup) {
     centre.major = GetParam().major;
     centre.files = {kShieldExe};
     centre.products = GetParam().products;
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_TRUE(form->tabAntiVirus->TabVisible());
     EXPECT_EQ(Labels(*form->pnlAntiVirus), GetParam().antiVirus);
     EXPECT_EQ(Labels(*form->pnlAntiSpyware), GetParam().antiSpyware);
@@ -490,7 +492,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Wine has no security centre: the query fails there in the same way.
 TEST_F(InformationTabs, FailedSecurityQueryHidesTheTab) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_FALSE(form->tabAntiVirus->TabVisible());
     EXPECT_TRUE(Labels(*form->pnlAntiVirus).empty());
     EXPECT_TRUE(Labels(*form->pnlFirewall).empty());
@@ -499,7 +501,7 @@ TEST_F(InformationTabs, FailedSecurityQueryHidesTheTab) {
 TEST_F(InformationTabs, ServerEditionIsNotAskedAndHidesTheTab) {
     centre.comFails = false;
     centre.server = true;
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_FALSE(form->tabAntiVirus->TabVisible());
     EXPECT_TRUE(Logged("   Windows server so unable to extarct this information"));
     EXPECT_TRUE(Labels(*form->pnlAntiVirus).empty());
@@ -532,6 +534,7 @@ TEST(InformationTabsOfThisMachine, ShowTheSystemsOwnFigures) {
     FakeUserInterface ui;
     MemoryLogSystem logSystem;
     SystemForm form(ui, logSystem);
+    ASSERT_TRUE(testing::WindowsExist({{"frmSpeedTest", form.Handle()}}));
     form.ShowMainWindow();
 
     const TOS os = GetOsInfo();

@@ -96,6 +96,8 @@ protected:
             SendMessageW(dialog.btnOk->Handle(), BM_CLICK, 0, 0);
         });
         form = std::make_unique<ReportForm>(ui, logSystem, pc, store, centre);
+        ASSERT_TRUE(
+            testing::WindowsExist({{"frmSpeedTest", form->Handle()}, {"btnReport", form->btnReport->Handle()}}));
         form->ShowMainWindow();
         ui.saveRequests.clear();
         ui.cursors.clear();

@@ -132,5 +132,23 @@ TEST(TPCPerformanceThread, TenWorkersEachCountOnceAndAFailedOneAsFailed) {
     EXPECT_NE(run->FirstError().find("Work table:"), std::string::npos) << run->FirstError();
 }
 
+// What the program does when it closes or the console tool is stopped: every worker still running
+// ends after its row, and the program can wait for that.
+TEST(TPCPerformanceThread, StopEndsEveryRunningWorkerAfterItsRow) {
+    auto run = std::make_shared<WorkerRun>();
+    for (int i = 0; i < 3; ++i) TPCPerformanceThread::Start(run, WorkTableColumns(), 1000000000);
+    EXPECT_FALSE(WaitForPerformanceWorkers(50)) << "the workers run";
+    StopPerformanceWorkers();
+    EXPECT_TRUE(WaitForPerformanceWorkers(60000));
+    EXPECT_EQ(run->finished.load(), 3);
+    EXPECT_TRUE(run->stop.load());
+}
+
+TEST(FillWorkTable, EndsAfterTheRowItIsOnWhenStopped) {
+    int asked = 0;
+    EXPECT_NO_THROW(FillWorkTable(WorkTableColumns(), 1000000000, [&] { return ++asked > 5; }));
+    EXPECT_EQ(asked, 6) << "asked once before each row";
+}
+
 }  // namespace
 }  // namespace rigmeter

@@ -109,6 +109,46 @@ TEST(ProcessorTestRuns, EachRunCountsOnlyItsOwnWorkers) {
     EXPECT_EQ(lists.values.back(), "300");
 }
 
+// A clock on which the five minutes of the cap pass at the first wait.
+class CapAtFirstWait : public TestClock {
+public:
+    std::int64_t Milliseconds() override { return elapsedMs; }
+    void Sleep(int) override { elapsedMs += 5 * 60 * 1000; }
+    std::int64_t elapsedMs = 0;
+};
+
+// Real workers with more rows than they could fill in hours: the cap ends the wait and stops them,
+// and the next run starts its workers only once they have all ended.
+TEST(ProcessorTestRuns, ACappedTestStopsItsWorkersAndTheNextWaitsForThem) {
+    CapAtFirstWait clock;
+    Lists lists;
+    ParameterTable table{lists.names, lists.values, lists.pvsNames, lists.percentages};
+    std::shared_ptr<WorkerRun> capped;
+    ProcessorTestContext first{table, clock,
+                               [&](std::shared_ptr<WorkerRun> run) {
+                                   capped = run;
+                                   TPCPerformanceThread::Start(std::move(run), WorkTableColumns(), 1000000000);
+                               },
+                               [](std::int32_t measured) { return measured; }, [](const std::string&) {}};
+    CheckMultiThreadAndCPUPerformance(first);
+    EXPECT_EQ(lists.values.back(), "300");
+    ASSERT_TRUE(capped);
+    EXPECT_TRUE(capped->stop.load());
+
+    bool noneRunningAtStart = false;
+    ProcessorTestContext second{table, clock,
+                                [&](std::shared_ptr<WorkerRun> run) {
+                                    noneRunningAtStart = WaitForPerformanceWorkers(0);
+                                    run->Finish(clock.Milliseconds());
+                                },
+                                [](std::int32_t measured) { return measured; }, [](const std::string&) {}};
+    clock.elapsedMs = 0;
+    CheckMultiThreadAndCPUPerformance(second);
+    EXPECT_TRUE(noneRunningAtStart) << "the capped workers still ran when the next run started its own";
+    EXPECT_EQ(capped->finished.load(), kPerformanceWorkers) << "each capped worker ended";
+    EXPECT_EQ(lists.values.back(), "0");
+}
+
 TEST(ProcessorTestRuns, AnErrorGivesZeroAndIsLogged) {
     SleepingClock clock;
     Lists lists;

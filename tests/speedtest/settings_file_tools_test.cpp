@@ -103,5 +103,39 @@ TEST_F(SettingsFileTools, RefusesToWriteOverItsInputAndKeepsTheTargetOnFailure) 
     EXPECT_THROW(ScrambleSettingsFile(Path("plain.pvs"), Path("out.pvs"), refuse), Exception);
 }
 
+// A file without an element is no settings file, however it reads: the check refuses it, and so
+// do the converters, which would otherwise write a file that nothing can read back.
+struct BlankCase {
+    const char* name;
+    std::string bytes;
+};
+
+class BlankSettingsFile : public SettingsFileTools, public ::testing::WithParamInterface<BlankCase> {};
+
+TEST_P(BlankSettingsFile, IsRefusedAndNothingIsWritten) {
+    WriteBytes(Path("blank.pvs"), GetParam().bytes);
+    try {
+        ReadSettingsFile(Path("blank.pvs"));
+        ADD_FAILURE() << "read as a document";
+    } catch (const TXML_Unspecified_Exception& e) {
+        EXPECT_EQ(e.Message(), "XML not well formed:\rNo root element");
+    }
+    int saves = 0;
+    const SaveBytes count = [&](const std::string&, const std::string&) { ++saves; };
+    EXPECT_THROW(ScrambleSettingsFile(Path("blank.pvs"), Path("out.pvs"), count), TXML_Unspecified_Exception);
+    EXPECT_THROW(UnscrambleSettingsFile(Path("blank.pvs"), Path("out.pvs"), count), TXML_Unspecified_Exception);
+    EXPECT_EQ(saves, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files,
+                         BlankSettingsFile,
+                         ::testing::Values(BlankCase{"Blanks", "          "},
+                                           BlankCase{"LineBreaks", "\r\n\r\n\r\n"},
+                                           BlankCase{"ByteOrderMarkAlone", "\xEF\xBB\xBF\r\n  "},
+                                           BlankCase{"DeclarationAlone",
+                                                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"},
+                                           BlankCase{"CommentAlone", "<!-- PRIVATE_SETTINGS -->"}),
+                         [](const ::testing::TestParamInfo<BlankCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace rigmeter

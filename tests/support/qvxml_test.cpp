@@ -732,23 +732,43 @@ TEST(QvXMLWriting, ReportsProgressPerTopLevelNode) {
     EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
 }
 
-TEST(QvXMLWriting, SavesToTheFileItOpened) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "rigmeter-qvxml-test.pvs";
-    {
-        std::ofstream file(path, std::ios::binary);
-        file << "<a>old</a>";
-    }
+// A file that reads without error may still hold no document: blanks, a byte-order mark, a
+// declaration or comments alone. Readers of the settings file refuse it.
+struct RootCase {
+    const char* name;
+    std::string bytes;
+    bool hasElement;
+};
+
+class QvXMLRootElementTest : public testing::TestWithParam<RootCase> {};
+
+TEST_P(QvXMLRootElementTest, IsRequiredWhenAsked) {
     TQvXMLBrowser browser;
-    browser.XMLFileOpen(path.string());
-    browser.EntryNode()->FirstChild()->AddChild(xmlndElement, "b");
-    browser.FEncrypted = true;
-    browser.XMLFileSave();
-    TQvXMLBrowser again;
-    again.XMLFileOpen(path.string());
-    std::filesystem::remove(path);
-    EXPECT_TRUE(again.FEncrypted);
-    EXPECT_EQ(DumpDocument(again), "Element(a)[Text(old) Element(b)]");
+    ASSERT_NO_THROW(Load(browser, GetParam().bytes)) << "the reading itself succeeds";
+    if (GetParam().hasElement) {
+        EXPECT_NO_THROW(browser.CheckRootElement());
+        return;
+    }
+    try {
+        browser.CheckRootElement();
+        ADD_FAILURE() << "no error";
+    } catch (const TXML_Unspecified_Exception& e) {
+        EXPECT_EQ(e.Message(), kNotWellFormed + "No root element");
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Documents,
+                         QvXMLRootElementTest,
+                         testing::Values(RootCase{"blanks", "     ", false},
+                                         RootCase{"line_breaks_and_tabs", "\r\n\t\r\n\t", false},
+                                         RootCase{"byte_order_mark_and_blanks", "\xEF\xBB\xBF  \r\n", false},
+                                         RootCase{"declaration_alone", "<?xml version=\"1.0\"?>", false},
+                                         RootCase{"comment_alone", "<!-- settings to come -->", false},
+                                         RootCase{"scrambled_comment_alone", Scramble("<!-- x -->"), false},
+                                         RootCase{"one_element", "<a/>  ", true},
+                                         RootCase{"comment_then_element", "<!--c--><a>1</a>", true},
+                                         RootCase{"scrambled_element", Scramble("<a/>"), true}),
+                         [](const testing::TestParamInfo<RootCase>& info) { return std::string(info.param.name); });
 
 // A written tree reads back as the same tree, in every writing mode.
 class QvXMLRoundTripTest : public testing::TestWithParam<std::tuple<std::string, bool, bool, bool>> {};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -31,9 +32,9 @@ public:
         if (unreadable) throw std::runtime_error("Cannot open file");
         return files.at(path);
     }
-    void SaveLines(const std::string& path, const std::vector<std::string>& lines) override {
+    void AppendLines(const std::string& path, const std::vector<std::string>& lines) override {
         if (locked) throw std::runtime_error("The process cannot access the file");
-        files[path] = lines;
+        files[path].insert(files[path].end(), lines.begin(), lines.end());
         ++saves;
     }
 };
@@ -179,6 +180,27 @@ TEST(RunLog, LockedFileIsCaughtUpAtTheNextLine) {
     log.WriteLog(path, "two");
     EXPECT_EQ(system.files[kPath].size(), 4u);
     EXPECT_EQ(system.files[kPath][2], "2024/01/15 09:05:07  one");
+}
+
+// Each line is added to the file once: a run at the same time, writing its own lines between
+// ours, keeps them, and so do we.
+TEST(RunLog, AddsOnlyItsNewLinesSoAnotherRunsLinesStay) {
+    FakeLogSystem system;
+    std::string path = kPath;
+    RunLog first(system);
+    first.StartLog(path);
+    first.WriteLog(path, "first one");
+    RunLog second(system);
+    second.StartLog(path);
+    second.WriteLog(path, "second one");
+    first.WriteLog(path, "first two");
+    second.WriteLog(path, "second two");
+    const Lines& file = system.files[kPath];
+    ASSERT_EQ(file.size(), 8u);
+    EXPECT_EQ(std::count(file.begin(), file.end(), "Rigmeter : 20240115"), 2);
+    for (const char* text : {"first one", "second one", "first two", "second two"})
+        EXPECT_EQ(std::count(file.begin(), file.end(), std::string("2024/01/15 09:05:07  ") + text), 1) << text;
+    EXPECT_EQ(file.back(), "2024/01/15 09:05:07  second two");
 }
 
 TEST(RunLog, BlankPathKeepsLinesInMemory) {

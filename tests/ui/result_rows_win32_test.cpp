@@ -18,6 +18,10 @@ protected:
         inner = &panel->Add<Panel>("pnlResult", PanelArgs::Plain({19, 379, 529, 41}, 16185076));
         innerLabel = &inner->Add<Label>("lblResult", LabelArgs{{0, 0, 480, 18}, "verdict"});
     }
+    void SetUp() override {
+        ASSERT_TRUE(testing::WindowsExist(
+            {{"rows", form.Handle()}, {"pnlDisplayInfo", panel->Handle()}, {"pnlResult", inner->Handle()}}));
+    }
 
     std::vector<std::string> ChildNames() const {
         std::vector<std::string> names;

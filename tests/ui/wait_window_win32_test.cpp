@@ -12,6 +12,8 @@ namespace {
 
 class WaitWindowTest : public ::testing::Test {
 protected:
+    // The window itself is made by each test's first ShowWaitMessage.
+    void SetUp() override { ASSERT_TRUE(testing::WindowsExist({})); }
     void TearDown() override { CloseWaitMessage(); }
 };
 
