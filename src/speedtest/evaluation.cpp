@@ -148,9 +148,7 @@ void TestEvaluation::AddOperatingSystem() {
     const std::string placeholder = settings_.XMLGetNodeText(systems, "@RESFNAME", 0);
     // A system that earns nothing leaves its placeholder in the formula, which then fails.
     if (const std::optional<std::string> code = OperatingSystemCode(os_)) {
-        for (int n = 1;; ++n) {
-            TQvXMLNode* system = settings_.XMLGetNode(systems, "OS" + std::to_string(n), 0);
-            if (!system) break;
+        for (TQvXMLNode* system : NumberedEntries(settings_, systems, "OS")) {
             percentage = SafeStrToFloat(settings_.XMLGetNodeText(system, "@Percentage", 0));
             if (SameTextIgnoringCase(system->Text(), *code)) break;
         }
@@ -201,16 +199,15 @@ void TestEvaluation::ShowVerdict(std::int32_t rating) {
     std::optional<int> index;
     std::string text;
     if (TQvXMLNode* verdicts = SettingsElement(settings_, "ResultValues")) {
-        int n = 1;
-        for (;; ++n) {
-            TQvXMLNode* verdict = settings_.XMLGetNode(verdicts, "Result" + std::to_string(n), 0);
-            if (!verdict) break;
-            if (rating <= SafeStrToInt64(settings_.XMLGetNodeText(verdict, "@Percentage", 0))) {
-                text = verdict->Text();
+        const std::vector<TQvXMLNode*> entries = NumberedEntries(settings_, verdicts, "Result");
+        std::size_t n = 0;
+        for (; n < entries.size(); ++n) {
+            if (rating <= SafeStrToInt64(settings_.XMLGetNodeText(entries[n], "@Percentage", 0))) {
+                text = entries[n]->Text();
                 break;
             }
         }
-        index = n;  // one beyond the last verdict when the rating is above them all
+        index = static_cast<int>(n + 1);  // one beyond the last verdict when the rating is above them all
     }
     view_.ShowVerdictPicture(index);
     view_.SetVerdictText(text);
