@@ -95,7 +95,7 @@ TEST(CommandLineTest, SettingsAndSummarizeKeepTheirOperands) {
 TEST(CommandLineTest, UsageNamesEveryCommandAndExitCode) {
     const std::string usage = UsageText();
     for (const char* word : {"run", "info", "settings", "summarize", "--help", "--version", "--json", "--drive",
-                             "--settings", "--report", "--trace", "--fit-from"})
+                             "--settings", "--report", "--trace", "--fit-from", "--csv", "--separator", "--all"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  6  "})
         EXPECT_NE(usage.find(code), std::string::npos) << code;
