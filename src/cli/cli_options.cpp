@@ -129,9 +129,9 @@ std::string ComparablePath(const std::string& path) {
     for (char& c : text)
         if (c == '/') c = '\\';
     if (text.starts_with("\\\\?\\UNC\\"))
-        text = "\\" + text.substr(7);
+        text.erase(2, 6);  // \\?\UNC\server\share: \\server\share
     else if (text.starts_with("\\\\?\\"))
-        text = text.substr(4);
+        text.erase(0, 4);
 #endif
     std::error_code error;
     const fs::path given(std::u8string(text.begin(), text.end()));

@@ -63,7 +63,7 @@ int Convert(const std::string& verb, const std::string& in, const std::string& o
         else
             UnscrambleSettingsFile(in, out, save);
     } catch (const std::exception& e) {
-        io.err(e.what());
+        io.err(OneLineText(e.what()));
         return kExitNotReady;
     }
     io.err((verb == "scramble" ? "Scrambled " : "Unscrambled ") + in + " into " + out);
@@ -80,7 +80,7 @@ void Explain(TQvXMLBrowser& settings, const ToolIo& io) {
             line += rating.verdict ? ", Result" + std::to_string(*rating.verdict) + " \"" + rating.verdictText + "\""
                                    : ", no verdict";
             if (rating.formulaFailed) line += " (the formula failed: the plain average)";
-            io.out(line);
+            io.out(OneLineText(line));  // the verdict texts come from the file
         }
 }
 

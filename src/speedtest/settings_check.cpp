@@ -131,6 +131,7 @@ struct LimitRules {
     std::string limitPath;  // "" for the entry's text
     bool low32 = false;     // the program keeps the low 32 bits
     std::string belowZero;  // what a limit below 0 does
+    std::string unreached;  // what a limit that does not rise does
 };
 
 // The limits of the bands or the verdicts must rise; returns the last one.
@@ -152,7 +153,7 @@ std::optional<std::int64_t> CheckRisingLimits(TQvXMLBrowser& settings,
             problems.push_back(name + ": the limit " + Int64ToStr(limit) + " is below 0, so " + rules.belowZero);
         if (previous && limit <= *previous)
             problems.push_back(name + ": the limit " + Int64ToStr(limit) + " does not rise above " + word +
-                               std::to_string(i) + "'s " + Int64ToStr(*previous));
+                               std::to_string(i) + "'s " + Int64ToStr(*previous) + ", so " + rules.unreached);
         previous = limit;
     }
     return previous;
@@ -161,14 +162,16 @@ std::optional<std::int64_t> CheckRisingLimits(TQvXMLBrowser& settings,
 void CheckBands(TQvXMLBrowser& settings, const std::string& path, Problems& problems) {
     TQvXMLNode* list = SettingsElement(settings, path);
     if (!list) {
-        problems.push_back(path + " is missing");
+        problems.push_back(path + " is missing: every measurement scores 0");
         return;
     }
     const auto entries = ReadEntries(settings, list, path, "Value", "every measurement scores 0", problems);
     if (!entries) return;
-    if (entries->empty()) problems.push_back(path + "/Value1 is missing");
-    CheckRisingLimits(settings, *entries, path, "Value",
-                      {"", true, "no measurement falls in this band (they are 0 or more)"}, problems);
+    if (entries->empty()) problems.push_back(path + "/Value1 is missing: every measurement scores 0");
+    CheckRisingLimits(
+        settings, *entries, path, "Value",
+        {"", true, "no measurement falls in this band (they are 0 or more)", "no measurement falls in this band"},
+        problems);
     for (std::size_t i = 0; i < entries->size(); ++i) {
         TQvXMLNode* band = (*entries)[i];
         const std::string name = path + "/Value" + std::to_string(i + 1);
@@ -187,16 +190,16 @@ std::size_t CheckVerdicts(TQvXMLBrowser& settings, Problems& problems) {
     const std::string path = "ResultValues";
     TQvXMLNode* list = SettingsElement(settings, path);
     if (!list) {
-        problems.push_back(path + " is missing");
+        problems.push_back(path + " is missing: no rating gets a verdict");
         return 0;
     }
     const auto entries =
         ReadEntries(settings, list, path, "Result", "the rating ends with an error and no verdict", problems);
     if (!entries) return 0;
-    if (entries->empty()) problems.push_back(path + "/Result1 is missing");
-    const std::optional<std::int64_t> last =
-        CheckRisingLimits(settings, *entries, path, "Result",
-                          {"@Percentage", false, "only a rating below 0 gets this verdict"}, problems);
+    if (entries->empty()) problems.push_back(path + "/Result1 is missing: no rating gets a verdict");
+    const std::optional<std::int64_t> last = CheckRisingLimits(
+        settings, *entries, path, "Result",
+        {"@Percentage", false, "only a rating below 0 gets this verdict", "no rating gets this verdict"}, problems);
     for (std::size_t i = 0; i < entries->size(); ++i) {
         const std::string name = path + "/Result" + std::to_string(i + 1);
         if (Trimmed((*entries)[i]->Text()).empty())
