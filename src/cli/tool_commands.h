@@ -22,7 +22,7 @@ struct ToolIo {
     LocalTimeOf localTime;
     // Bytes to stdout as they are (`summarize --csv -`); raises when they cannot be written.
     // Without it the bytes go through `out`, one line each.
-    std::function<void(const std::string& bytes)> outBytes;
+    std::function<void(const std::string& bytes)> outBytes = nullptr;
 };
 
 // `settings scramble IN OUT`, `settings unscramble IN OUT`, `settings check FILE [--explain]`: the

@@ -331,8 +331,11 @@ TEST(LatestPerComputer, KeepsTheLatestRunOfEachComputer) {
 FleetResult WithNames(const std::string& computer, std::size_t first, std::size_t count) {
     FleetResult result = Read(Result(computer, 50, 3, "2026-12-12T08:15:00Z"));
     result.parameters.clear();
-    for (std::size_t i = first; i < first + count; ++i)
-        result.parameters.push_back({"N" + std::to_string(i), std::to_string(i), 50.0});
+    for (std::size_t i = first; i < first + count; ++i) {
+        std::string name(1, 'N');
+        name += std::to_string(i);
+        result.parameters.push_back({name, std::to_string(i), 50.0});
+    }
     return result;
 }
 
