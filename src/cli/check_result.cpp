@@ -2,8 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <cstdio>
+
+#include "support/local_time.h"
 
 namespace rigmeter {
 
@@ -92,16 +93,10 @@ std::string ResultJson(const CheckResult& result, bool compact) {
 }
 
 std::string IsoUtcText(std::int64_t secondsSince1970) {
-    using namespace std::chrono;
-    const sys_seconds time{seconds(secondsSince1970)};
-    const sys_days day = floor<days>(time);
-    const year_month_day date(day);
-    const hh_mm_ss clock(time - day);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
-                  static_cast<int>(clock.seconds().count()));
+    const std::tm utc = ToUtcTime(secondsSince1970);
+    char text[80];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                  utc.tm_hour, utc.tm_min, utc.tm_sec);
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include <charconv>
+#include <filesystem>
 
 #include "speedtest/settings_lookup.h"
 #include "support/qvxml.h"
@@ -98,9 +99,11 @@ std::string UsageText() {
            "      Every problem of FILE (plain or scrambled) that would make the rating misbehave, one\n"
            "      line each; --explain adds the rating of the sample PCs of docs/rating.md.\n"
            "      Exit 0 nothing found, 1 problems found (or a file not converted), 3 FILE unreadable.\n"
-           "  rigmeter-cli summarize [--report FLEET.xlsx] [--csv FILE] PATH...\n"
+           "  rigmeter-cli summarize [--report FLEET.xlsx] [--csv FILE|-] [--separator ,|;] [--all] PATH...\n"
            "      One table of the JSON results in PATH (files or folders of *.json), the least fit PC\n"
-           "      first. Exit 0 with at least one result, 1 with none.\n"
+           "      first, the latest result of each computer (--all: every result). --csv - writes to\n"
+           "      stdout. Files over 1 MB or not readable are named and skipped; the last line says\n"
+           "      \"N read, M skipped\". Exit 0 with at least one result, 1 with none.\n"
            "  rigmeter-cli --help | /?     this text\n"
            "  rigmeter-cli --version       the program's version\n"
            "\n"
@@ -112,6 +115,64 @@ std::string UsageText() {
            "  3  the settings file is missing or unreadable\n"
            "  4  undetermined: no verdict (an evaluation error, a query that timed out)\n"
            "  6  an output file could not be written\n";
+}
+
+std::string ComparablePath(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::string text = path;
+#ifdef _WIN32
+    for (char& c : text)
+        if (c == '/') c = '\\';
+    if (text.starts_with("\\\\?\\UNC\\"))
+        text.erase(2, 6);  // \\?\UNC\server\share: \\server\share
+    else if (text.starts_with("\\\\?\\"))
+        text.erase(0, 4);
+#endif
+    std::error_code error;
+    const fs::path given(std::u8string(text.begin(), text.end()));
+    fs::path full = fs::absolute(given, error);
+    if (error) full = given;
+    const std::u8string normal = full.lexically_normal().u8string();
+    text.assign(normal.begin(), normal.end());
+#ifdef _WIN32
+    std::string cleaned;
+    for (std::size_t begin = 0; begin <= text.size();) {
+        std::size_t end = text.find('\\', begin);
+        if (end == std::string::npos) end = text.size();
+        std::string name = text.substr(begin, end - begin);
+        if (name != "." && name != "..") name.erase(name.find_last_not_of(". ") + 1);
+        cleaned += name;
+        if (end < text.size()) cleaned += '\\';
+        begin = end + 1;
+    }
+    text = cleaned;
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const char separator = '\\';
+#else
+    const char separator = '/';
+#endif
+    while (text.size() > 1 && text.back() == separator && text[text.size() - 2] != ':') text.pop_back();
+    return text;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    if (ComparablePath(a) == ComparablePath(b)) return true;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path pa(std::u8string(a.begin(), a.end())), pb(std::u8string(b.begin(), b.end()));
+    return fs::exists(pa, error) && fs::exists(pb, error) && fs::equivalent(pa, pb, error);
+}
+
+std::optional<std::string> SameFileError(const std::vector<std::pair<std::string, std::string>>& files) {
+    for (std::size_t i = 0; i < files.size(); ++i)
+        for (std::size_t j = i + 1; j < files.size(); ++j) {
+            const std::string& a = files[i].second;
+            const std::string& b = files[j].second;
+            if (a.empty() || b.empty() || a == "-" || b == "-") continue;
+            if (SameFile(a, b)) return files[i].first + " and " + files[j].first + " name the same file " + b;
+        }
+    return std::nullopt;
 }
 
 int FitLine(std::optional<int> option, std::int32_t fromSettings) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rigmeter {
@@ -55,6 +56,20 @@ std::string UsageText();
 int FitLine(std::optional<int> option, std::int32_t fromSettings);
 // The same with the settings document's FitFromResult (an optional element below the root).
 int FitLine(std::optional<int> option, TQvXMLBrowser& settings);
+
+// A path in the form that tells two names of one file apart from two files: absolute, "." and ".."
+// resolved; on Windows also "\" as the separator, no "\\?\" mark, no dots or blanks at the end of
+// a name (Windows drops them) and ASCII letters in upper case.
+std::string ComparablePath(const std::string& path);
+
+// Whether two paths name the same file: the same comparable form, or two names (links, short
+// names) of one existing file.
+bool SameFile(const std::string& a, const std::string& b);
+
+// The usage error for the first two of `files` (option and path) that name the same file, as
+// "--report and --csv name the same file X"; none when they all differ. "-" (stdout) and empty
+// paths are no files and meet nothing.
+std::optional<std::string> SameFileError(const std::vector<std::pair<std::string, std::string>>& files);
 
 // How a run ended, as far as its exit code is concerned.
 struct RunOutcome {

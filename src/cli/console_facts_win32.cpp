@@ -11,6 +11,7 @@
 #include "speedtest/settings_file.h"
 #include "support/date_time.h"
 #include "support/folders.h"
+#include "support/local_time.h"
 #include "support/program.h"
 #include "support/win32_text.h"
 
@@ -37,7 +38,7 @@ std::string TimedOutText(const std::string& what) {
 
 }  // namespace
 
-std::string UtcNowText() { return IsoUtcText(static_cast<std::int64_t>(std::time(nullptr))); }
+std::string UtcNowText() { return IsoUtcText(UtcSecondsNow()); }
 
 ConsoleSession::ConsoleSession(std::optional<std::string> settingsFile)
     : settingsFile_(std::move(settingsFile)), log_(logSystem_) {}

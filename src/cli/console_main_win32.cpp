@@ -19,10 +19,12 @@
 #include "speedtest/filler_text.h"
 #include "speedtest/installation_marker_win32.h"
 #include "speedtest/settings_file.h"
+#include "support/errors.h"
 #include "support/folders.h"
 #include "support/local_time.h"
 #include "support/program.h"
 #include "support/qvxml.h"
+#include "support/safe_text.h"
 #include "support/strings.h"
 #include "support/win32_text.h"
 
@@ -30,19 +32,30 @@ namespace rigmeter {
 
 namespace {
 
-// A line to a console window as UTF-16, whatever its code page; to a pipe or file as UTF-8.
+// A line to a console window as UTF-16, whatever its code page; to a pipe or file as UTF-8. Texts
+// from files (names, verdicts) lose their control characters, so none can steer a terminal.
 void WriteLine(DWORD stream, const std::string& text) {
     const HANDLE handle = GetStdHandle(stream);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+    const std::string line = PrintableText(text) + "\n";
     DWORD mode = 0;
     DWORD written = 0;
     if (GetConsoleMode(handle, &mode)) {
-        const std::wstring wide = Wide(text + "\n");
+        const std::wstring wide = Wide(line);
         WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
         return;
     }
-    const std::string line = text + "\n";
     WriteFile(handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+}
+
+// Bytes to stdout as they are (a CSV); raises when they cannot all be written.
+void OutBytes(const std::string& bytes) {
+    const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD written = 0;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+        !WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written != bytes.size())
+        throw Exception("The output could not be written: " + SystemErrorText(GetLastError()));
 }
 
 // Texts for a person go to stderr, results to stdout.
@@ -266,7 +279,14 @@ bool WriteOutputs(const CliOptions& options, ConsoleSession& session, const std:
 }
 
 int RunCommand(const CliOptions& options) {
-    ConsoleSession session(options.settingsFile.value_or(ProgramFolder() + "rigmeter.pvs"));
+    const std::string settingsFile = options.settingsFile.value_or(ProgramFolder() + "rigmeter.pvs");
+    // Two outputs in one file would leave only the last; an output over the settings would lose them.
+    if (const std::optional<std::string> same = SameFileError({{"--settings", settingsFile},
+                                                               {"--json", options.jsonFile.value_or("")},
+                                                               {"--report", options.reportFile.value_or("")},
+                                                               {"--trace", options.traceFile.value_or("")}}))
+        return UsageError(*same);
+    ConsoleSession session(settingsFile);
     session.result.toolVersion = ProgramVersion();
     session.result.startedUtc = UtcNowText();
     session.StartLog();
@@ -310,7 +330,7 @@ int RunCommand(const CliOptions& options) {
 // complete file; dates are this PC's local time.
 ToolIo ConsoleToolIo() {
     return {Out, Err, [](const std::string& target, const FileWriter& write) { SaveFileReplacing(target, write); },
-            [](std::time_t moment) { return ToLocalTime(moment); }};
+            [](std::int64_t moment) { return ToLocalTime(moment); }, OutBytes};
 }
 
 std::vector<std::string> Arguments(int argc, wchar_t** argv) {

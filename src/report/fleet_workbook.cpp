@@ -38,9 +38,14 @@ public:
 
     void Write() {
         for (std::size_t c = 0; c < table_.header.size(); ++c) Put(0, c, {table_.header[c], {}}, header_, 1.15);
-        for (std::size_t r = 0; r < table_.rows.size(); ++r)
-            for (std::size_t c = 0; c < table_.rows[r].size(); ++c)
-                Put(static_cast<lxw_row_t>(r + 1), c, table_.rows[r][c], FormatOf(r, c), 1.0);
+        for (std::size_t r = 0; r < table_.rows.size(); ++r) {
+            const FleetRow& row = table_.rows[r];
+            const auto sheetRow = static_cast<lxw_row_t>(r + 1);
+            for (const auto& [column, cell] : row.cells) Put(sheetRow, column, cell, FormatOf(row, column), 1.0);
+            // An empty verdict cell still shows its colour.
+            if (row.At(table_.verdictColumn).text.empty() && FormatOf(row, table_.verdictColumn))
+                Put(sheetRow, table_.verdictColumn, {}, FormatOf(row, table_.verdictColumn), 1.0);
+        }
         for (std::size_t c = 0; c < widths_.size(); ++c)
             worksheet_set_column(sheet_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
                                  std::min(widths_[c] + 2.0, 80.0), nullptr);
@@ -51,8 +56,8 @@ public:
     }
 
 private:
-    lxw_format* FormatOf(std::size_t row, std::size_t column) const {
-        const std::optional<int>& verdict = table_.verdicts[row];
+    lxw_format* FormatOf(const FleetRow& row, std::size_t column) const {
+        const std::optional<int>& verdict = row.verdict;
         if (column != table_.verdictColumn || !verdict || *verdict < 1 || *verdict > 5) return nullptr;
         return verdict_[*verdict - 1];
     }

@@ -140,9 +140,7 @@ void TestEvaluation::AddOperatingSystem() {
     const std::string placeholder = settings_.XMLGetNodeText(systems, "@RESFNAME", 0);
     // A system that earns nothing leaves its placeholder in the formula, which then fails.
     if (const std::optional<std::string> code = OperatingSystemCode(os_)) {
-        for (int n = 1;; ++n) {
-            TQvXMLNode* system = settings_.XMLGetNode(systems, "OS" + std::to_string(n), 0);
-            if (!system) break;
+        for (TQvXMLNode* system : NumberedEntries(settings_, systems, "OS")) {
             percentage = SafeStrToFloat(settings_.XMLGetNodeText(system, "@Percentage", 0));
             if (SameText(system->Text(), *code)) break;
         }
@@ -196,12 +194,11 @@ std::int64_t TestEvaluation::AverageRating() {
 std::optional<Verdict> FindVerdict(TQvXMLBrowser& settings, std::int32_t rating) {
     TQvXMLNode* verdicts = SettingsElement(settings, "ResultValues");
     if (!verdicts) return std::nullopt;
-    for (int n = 1;; ++n) {
-        TQvXMLNode* verdict = settings.XMLGetNode(verdicts, "Result" + std::to_string(n), 0);
-        if (!verdict) return std::nullopt;
-        if (rating <= SafeStrToInt64(settings.XMLGetNodeText(verdict, "@Percentage", 0)))
-            return Verdict{n, verdict->Text()};
-    }
+    const std::vector<TQvXMLNode*> entries = NumberedEntries(settings, verdicts, "Result");
+    for (std::size_t n = 0; n < entries.size(); ++n)
+        if (rating <= SafeStrToInt64(settings.XMLGetNodeText(entries[n], "@Percentage", 0)))
+            return Verdict{static_cast<int>(n + 1), entries[n]->Text()};
+    return std::nullopt;
 }
 
 }  // namespace rigmeter

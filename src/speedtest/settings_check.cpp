@@ -1,10 +1,14 @@
 #include "speedtest/settings_check.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
-#include <optional>
+#include <map>
 #include <utility>
 
 #include "calc/calc.h"
+#include "speedtest/settings_lookup.h"
+#include "support/errors.h"
 #include "support/qvxml.h"
 #include "support/strings.h"
 
@@ -14,113 +18,237 @@ namespace {
 
 using Problems = std::vector<std::string>;
 
-struct NumberedEntry {
-    int number;
-    TQvXMLNode* node;
-};
+// The formula probes stop once this much formula text has been evaluated, so that a huge formula
+// cannot hold the check up.
+constexpr std::size_t kMaxProbedFormulaText = 4 * 1024 * 1024;
 
-// The element's children named `word` followed by a number, in the file's order.
-std::vector<NumberedEntry> NumberedChildren(TQvXMLBrowser& settings, TQvXMLNode* list, const std::string& word) {
-    std::vector<NumberedEntry> entries;
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// A zero as SafeStrToInt64 reads it: blanks, a sign, a hexadecimal mark, then zeros only.
+bool IsWrittenZero(std::string_view text) {
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string_view::npos) return false;
+    if (text[i] == '+' || text[i] == '-') ++i;
+    if (text.substr(i).starts_with("0x") || text.substr(i).starts_with("0X"))
+        i += 2;
+    else if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X'))
+        ++i;
+    return i < text.size() && text.substr(i).find_first_not_of('0') == std::string_view::npos;
+}
+
+// Whether the program reads the text as the whole number it shows; any other text reads as 0.
+bool IsWholeNumber(const std::string& text) { return SafeStrToInt64(text) != 0 || IsWrittenZero(text); }
+
+// The same for decimal numbers (SafeStrToFloat).
+bool IsDecimalNumber(const std::string& text) {
+    if (SafeStrToFloat(text) != 0) return true;
+    const std::string trimmed = Trim(text);
+    return trimmed.find('0') != std::string::npos && trimmed.find_first_not_of("+-0.,") == std::string::npos;
+}
+
+std::string Below(const std::string& path, const std::string& name) { return path.empty() ? name : path + "/" + name; }
+
+// Names among `names` that `element` holds more than once: the program reads the first.
+void CheckSecondElements(TQvXMLBrowser& settings,
+                         TQvXMLNode* element,
+                         const std::string& path,
+                         const std::vector<std::string>& names,
+                         Problems& problems) {
+    for (const std::string& name : names) {
+        int count = 0;
+        for (TQvXMLNode* child = element->FirstChild(); child; child = child->Next())
+            if (child->NodeType() == xmlndElement && settings.TestNameSpace(child->NodeName(), name)) ++count;
+        if (count > 1)
+            problems.push_back(Below(path, name) + ": a second " + name + " element is never read (the first one " +
+                               "counts)");
+    }
+}
+
+void CheckSecondAttribute(TQvXMLBrowser& settings,
+                          TQvXMLNode* element,
+                          const std::string& path,
+                          const std::string& name,
+                          Problems& problems) {
+    int count = 0;
+    for (TQvXMLNode* child = element->FirstChild(); child && child->NodeType() == xmlndAttribute; child = child->Next())
+        if (settings.TestNameSpace(child->NodeName(), name)) ++count;
+    if (count > 1)
+        problems.push_back(path + "/@" + name + ": a second " + name + " attribute is never read (the first one " +
+                           "counts)");
+}
+
+// The entries of a numbered list that the program reads. Every other element named `word` and
+// digits is named with the reason the program never reads it. None when the list is longer than
+// the program takes; `refused` says what it does then.
+std::optional<std::vector<TQvXMLNode*>> ReadEntries(TQvXMLBrowser& settings,
+                                                    TQvXMLNode* list,
+                                                    const std::string& path,
+                                                    const std::string& word,
+                                                    const std::string& refused,
+                                                    Problems& problems) {
+    std::vector<TQvXMLNode*> entries;
+    try {
+        entries = NumberedEntries(settings, list, word);
+    } catch (const EListError&) {
+        problems.push_back(path + " holds more than " + std::to_string(kMaxNumberedEntries) + " " + word +
+                           " entries: the program refuses the list, so " + refused);
+        return std::nullopt;
+    }
+    const std::string next = word + std::to_string(entries.size() + 1);
     for (TQvXMLNode* child = list->FirstChild(); child; child = child->Next()) {
-        if (child->NodeType() != xmlndElement || child->NodeName().size() <= word.size()) continue;
-        const std::string head = child->NodeName().substr(0, word.size());
-        const std::string digits = child->NodeName().substr(word.size());
-        if (!settings.TestNameSpace(head, word) || digits.find_first_not_of("0123456789") != std::string::npos ||
-            digits[0] == '0')
+        const std::string& name = child->NodeName();
+        if (child->NodeType() != xmlndElement || name.size() <= word.size() ||
+            !settings.TestNameSpace(name.substr(0, word.size()), word))
             continue;
-        entries.push_back({static_cast<int>(SafeStrToInt64(digits)), child});
+        // The number as written, so that the message names the element the file has.
+        const std::string digits = name.substr(word.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string shown = path + "/" + word + digits;
+        const std::optional<int> number = EntryNumber(settings, name, word);
+        if (number && static_cast<std::size_t>(*number) <= entries.size()) {
+            if (entries[static_cast<std::size_t>(*number - 1)] != child)
+                problems.push_back(shown + ": a second " + word + digits + " is never read (the first one counts)");
+        } else if (digits[0] == '0') {
+            const std::size_t first = digits.find_first_not_of('0');
+            problems.push_back(shown + " is never read: " +
+                               (first == std::string::npos ? "the numbers start at 1"
+                                                           : "the program looks for " + word + digits.substr(first)));
+        } else {
+            problems.push_back(shown + " is never read: " + next + " is missing");
+        }
     }
     return entries;
 }
 
-// The numbers the program reads (1, 2, ... up to the first missing one); an entry beyond a gap is
-// reported, since the program never sees it.
-int ReadableCount(const std::string& path,
-                  const std::string& word,
-                  const std::vector<NumberedEntry>& entries,
-                  Problems& problems) {
-    int count = 0;
-    const auto has = [&](int n) {
-        for (const NumberedEntry& entry : entries)
-            if (entry.number == n) return true;
-        return false;
-    };
-    while (has(count + 1)) ++count;
-    for (const NumberedEntry& entry : entries)
-        if (entry.number > count + 1)
-            problems.push_back(path + "/" + word + std::to_string(entry.number) + " is never read: " + word +
-                               std::to_string(count + 1) + " is missing");
-    return count;
-}
+// How the limits of a numbered list are read and what a limit below 0 means.
+struct LimitRules {
+    std::string limitPath;  // "" for the entry's text
+    bool low32 = false;     // the program keeps the low 32 bits
+    std::string belowZero;  // what a limit below 0 does
+    std::string unreached;  // what a limit that does not rise does
+};
 
-bool IsWholeNumber(const std::string& text) {
-    std::size_t begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string::npos) return false;
-    if (text[begin] == '-' || text[begin] == '+') ++begin;
-    const std::size_t end = text.find_last_not_of(" \t\r\n");
-    return begin <= end && text.substr(begin, end - begin + 1).find_first_not_of("0123456789") == std::string::npos;
-}
-
-// A list of numbered entries whose limits must rise: the bands and the verdicts.
-void CheckRisingLimits(TQvXMLBrowser& settings,
-                       const std::string& path,
-                       const std::string& word,
-                       const std::string& limitPath,
-                       Problems& problems,
-                       std::optional<std::int64_t>& lastLimit) {
-    TQvXMLNode* list = settings.XMLGetNode(nullptr, "PRIVATE_SETTINGS/" + path, 0);
-    if (!list) {
-        problems.push_back(path + " is missing");
-        return;
-    }
-    const std::vector<NumberedEntry> entries = NumberedChildren(settings, list, word);
-    const int count = ReadableCount(path, word, entries, problems);
-    if (count == 0) problems.push_back(path + "/" + word + "1 is missing");
+// The limits of the bands or the verdicts must rise; returns the last one.
+std::optional<std::int64_t> CheckRisingLimits(TQvXMLBrowser& settings,
+                                              const std::vector<TQvXMLNode*>& entries,
+                                              const std::string& path,
+                                              const std::string& word,
+                                              const LimitRules& rules,
+                                              Problems& problems) {
     std::optional<std::int64_t> previous;
-    for (int n = 1; n <= count; ++n) {
-        TQvXMLNode* entry = settings.XMLGetNode(list, word + std::to_string(n), 0);
-        const std::string name = path + "/" + word + std::to_string(n);
-        const std::string text = limitPath.empty() ? entry->Text() : settings.XMLGetNodeText(entry, limitPath, 0);
-        if (!IsWholeNumber(text)) {
-            problems.push_back(name + ": the limit \"" + text + "\" is not a whole number and reads as 0");
-        }
-        const std::int64_t limit = static_cast<std::int32_t>(SafeStrToInt64(text));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string name = path + "/" + word + std::to_string(i + 1);
+        const std::string text =
+            rules.limitPath.empty() ? entries[i]->Text() : settings.XMLGetNodeText(entries[i], rules.limitPath, 0);
+        if (!IsWholeNumber(text))
+            problems.push_back(name + ": the limit " + Quoted(text) + " is not a whole number and reads as 0");
+        const std::int64_t limit = rules.low32 ? LowWord32(SafeStrToInt64(text)) : SafeStrToInt64(text);
+        if (limit < 0)
+            problems.push_back(name + ": the limit " + Int64ToStr(limit) + " is below 0, so " + rules.belowZero);
         if (previous && limit <= *previous)
             problems.push_back(name + ": the limit " + Int64ToStr(limit) + " does not rise above " + word +
-                               std::to_string(n - 1) + "'s " + Int64ToStr(*previous));
+                               std::to_string(i) + "'s " + Int64ToStr(*previous) + ", so " + rules.unreached);
         previous = limit;
     }
-    lastLimit = previous;
+    return previous;
 }
 
-void CheckBands(TQvXMLBrowser& settings, const std::string& list, Problems& problems) {
-    std::optional<std::int64_t> last;
-    CheckRisingLimits(settings, list, "Value", "", problems, last);
+void CheckBands(TQvXMLBrowser& settings, const std::string& path, Problems& problems) {
+    TQvXMLNode* list = SettingsElement(settings, path);
+    if (!list) {
+        problems.push_back(path + " is missing: every measurement scores 0");
+        return;
+    }
+    const auto entries = ReadEntries(settings, list, path, "Value", "every measurement scores 0", problems);
+    if (!entries) return;
+    if (entries->empty()) problems.push_back(path + "/Value1 is missing: every measurement scores 0");
+    CheckRisingLimits(
+        settings, *entries, path, "Value",
+        {"", true, "no measurement falls in this band (they are 0 or more)", "no measurement falls in this band"},
+        problems);
+    for (std::size_t i = 0; i < entries->size(); ++i) {
+        TQvXMLNode* band = (*entries)[i];
+        const std::string name = path + "/Value" + std::to_string(i + 1);
+        TQvXMLNode* score = settings.XMLGetNode(band, "@Value", 0);
+        if (!score)
+            problems.push_back(name + "/@Value is missing: a measurement in this band scores 0");
+        else if (!IsWholeNumber(score->Text()))
+            problems.push_back(name + "/@Value " + Quoted(score->Text()) +
+                               " is not a whole number and reads as 0: a measurement in this band scores 0");
+        CheckSecondAttribute(settings, band, name, "Value", problems);
+    }
 }
 
-void CheckVerdicts(TQvXMLBrowser& settings, Problems& problems) {
-    std::optional<std::int64_t> last;
-    CheckRisingLimits(settings, "ResultValues", "Result", "@Percentage", problems, last);
-    TQvXMLNode* list = settings.XMLGetNode(nullptr, "PRIVATE_SETTINGS/ResultValues", 0);
-    if (!list) return;
-    for (int n = 1; n <= 5; ++n)
+// Returns the number of verdicts the program reads.
+std::size_t CheckVerdicts(TQvXMLBrowser& settings, Problems& problems) {
+    const std::string path = "ResultValues";
+    TQvXMLNode* list = SettingsElement(settings, path);
+    if (!list) {
+        problems.push_back(path + " is missing: no rating gets a verdict");
+        return 0;
+    }
+    const auto entries =
+        ReadEntries(settings, list, path, "Result", "the rating ends with an error and no verdict", problems);
+    if (!entries) return 0;
+    if (entries->empty()) problems.push_back(path + "/Result1 is missing: no rating gets a verdict");
+    const std::optional<std::int64_t> last = CheckRisingLimits(
+        settings, *entries, path, "Result",
+        {"@Percentage", false, "only a rating below 0 gets this verdict", "no rating gets this verdict"}, problems);
+    for (std::size_t i = 0; i < entries->size(); ++i) {
+        const std::string name = path + "/Result" + std::to_string(i + 1);
+        if (Trim((*entries)[i]->Text()).empty())
+            problems.push_back(name + " has no text: a PC with this verdict is shown none");
+        CheckSecondAttribute(settings, (*entries)[i], name, "Percentage", problems);
+    }
+    for (std::size_t n = entries->size() + 1; n <= 5; ++n)
         if (!settings.XMLGetNode(list, "Result" + std::to_string(n), 0))
-            problems.push_back("ResultValues/Result" + std::to_string(n) + " is missing: a verdict has no text");
+            problems.push_back(path + "/Result" + std::to_string(n) + " is missing: a verdict has no text");
     if (last && *last < 100)
-        problems.push_back("ResultValues: the last limit " + Int64ToStr(*last) +
+        problems.push_back(path + ": the last limit " + Int64ToStr(*last) +
                            " does not reach 100, so a higher rating gets no verdict");
+    return entries->size();
+}
+
+// The optional fit line: the lowest verdict that counts as fit.
+void CheckFitLine(TQvXMLBrowser& settings, std::size_t verdicts, Problems& problems) {
+    TQvXMLNode* element = SettingsElement(settings, "FitFromResult");
+    if (!element) return;
+    const std::string text = element->Text();
+    if (!IsWholeNumber(text)) {
+        problems.push_back("FitFromResult: " + Quoted(text) + " is not a whole number and reads as 0, so the fit " +
+                           "line is Result3");
+        return;
+    }
+    const std::int32_t line = LowWord32(SafeStrToInt64(text));
+    if (line < 1)
+        problems.push_back("FitFromResult: " + Int64ToStr(line) + " is no verdict number, so the fit line is Result3");
+    else if (verdicts > 0 && static_cast<std::size_t>(line) > verdicts)
+        problems.push_back("FitFromResult: " + Int64ToStr(line) + " is above the last verdict, Result" +
+                           std::to_string(verdicts) + ", so no run counts as fit (exit 1)");
 }
 
 void CheckFreeSpace(TQvXMLBrowser& settings, Problems& problems) {
+    if (TQvXMLNode* space = SettingsElement(settings, "HardDiskSpace")) {
+        CheckSecondElements(settings, space, "HardDiskSpace", {"Fresh", "Upgrade"}, problems);
+        for (const char* kind : {"Fresh", "Upgrade"})
+            if (TQvXMLNode* part = settings.XMLGetNode(space, kind, 0))
+                CheckSecondElements(settings, part, std::string("HardDiskSpace/") + kind, {"Tintarel", "DB"}, problems);
+    }
     for (const char* path : {"Fresh/Tintarel", "Fresh/DB", "Upgrade/Tintarel", "Upgrade/DB"}) {
         const std::string full = std::string("HardDiskSpace/") + path;
-        TQvXMLNode* node = settings.XMLGetNode(nullptr, "PRIVATE_SETTINGS/" + full, 0);
-        if (!node)
+        TQvXMLNode* node = SettingsElement(settings, full);
+        if (!node) {
             problems.push_back(full + " is missing: the built-in requirement applies");
-        else if (!IsWholeNumber(node->Text()) || SafeStrToInt64(node->Text()) == 0)
-            problems.push_back(full + ": \"" + node->Text() + "\" is not a whole number of GiB above 0, so the " +
+            continue;
+        }
+        const std::string text = node->Text();
+        const std::int32_t need = LowWord32(SafeStrToInt64(text));
+        if (!IsWholeNumber(text) || need == 0)
+            problems.push_back(full + ": " + Quoted(text) + " is not a whole number of GiB above 0, so the " +
                                "built-in requirement applies");
+        else if (need < 0)
+            problems.push_back(full + ": " + Int64ToStr(need) + " GiB is below 0 and is used as it is, so the " +
+                               "free-space check asks for less than nothing");
     }
 }
 
@@ -133,11 +261,13 @@ void CheckParameter(TQvXMLBrowser& settings,
                     const std::string& name,
                     Problems& problems,
                     std::vector<Placeholder>& placeholders) {
-    TQvXMLNode* element = settings.XMLGetNode(nullptr, "PRIVATE_SETTINGS/" + name, 0);
+    TQvXMLNode* element = SettingsElement(settings, name);
     if (!element) {
         problems.push_back(name + " is missing: its row earns no percentage");
         return;
     }
+    CheckSecondAttribute(settings, element, name, "RESFNAME", problems);
+    CheckSecondElements(settings, element, name, {"Min", "Max"}, problems);
     if (!settings.XMLGetNode(element, "@RESFNAME", 0))
         problems.push_back(name + "/@RESFNAME is missing: its percentage never enters the formula");
     else if (const std::string word = settings.XMLGetNodeText(element, "@RESFNAME", 0); !word.empty())
@@ -151,9 +281,9 @@ void CheckParameter(TQvXMLBrowser& settings,
             continue;
         }
         if (!IsWholeNumber(bound->Text()))
-            problems.push_back(name + "/" + boundNames[i] + ": \"" + bound->Text() +
-                               "\" is not a whole number and reads as 0");
-        bounds[i] = static_cast<std::int32_t>(SafeStrToInt64(bound->Text()));
+            problems.push_back(name + "/" + boundNames[i] + ": " + Quoted(bound->Text()) +
+                               " is not a whole number and reads as 0");
+        bounds[i] = LowWord32(SafeStrToInt64(bound->Text()));
     }
     const std::int64_t min = bounds[0].value_or(0), max = bounds[1].value_or(0);
     if (min >= max)
@@ -161,19 +291,41 @@ void CheckParameter(TQvXMLBrowser& settings,
                            ", so every value earns 0 %");
 }
 
-void CheckOperatingSystems(TQvXMLBrowser& settings, Problems& problems, std::vector<Placeholder>& placeholders) {
-    TQvXMLNode* element = settings.XMLGetNode(nullptr, "PRIVATE_SETTINGS/OperatingSys", 0);
+// Returns the percentages the operating systems can earn, for the formula probes.
+std::vector<double> CheckOperatingSystems(TQvXMLBrowser& settings,
+                                          Problems& problems,
+                                          std::vector<Placeholder>& placeholders) {
+    const std::string path = "OperatingSys";
+    TQvXMLNode* element = SettingsElement(settings, path);
     if (!element) {
-        problems.push_back("OperatingSys is missing: the operating system earns no percentage");
-        return;
+        problems.push_back(path + " is missing: the operating system earns no percentage");
+        return {};
     }
+    CheckSecondAttribute(settings, element, path, "RESFNAME", problems);
     const std::string word = settings.XMLGetNodeText(element, "@RESFNAME", 0);
     if (word.empty())
-        problems.push_back("OperatingSys/@RESFNAME is missing: its percentage never enters the formula");
+        problems.push_back(path + "/@RESFNAME is missing: its percentage never enters the formula");
     else
-        placeholders.push_back({"OperatingSys", word});
-    if (ReadableCount("OperatingSys", "OS", NumberedChildren(settings, element, "OS"), problems) == 0)
-        problems.push_back("OperatingSys/OS1 is missing: every system earns 0 %");
+        placeholders.push_back({path, word});
+    const auto entries =
+        ReadEntries(settings, element, path, "OS", "the rating ends with an error and no verdict", problems);
+    if (!entries) return {};
+    if (entries->empty()) problems.push_back(path + "/OS1 is missing: every system earns 0 %");
+    std::vector<double> percentages;
+    for (std::size_t i = 0; i < entries->size(); ++i) {
+        TQvXMLNode* system = (*entries)[i];
+        const std::string name = path + "/OS" + std::to_string(i + 1);
+        const std::string code = Trim(system->Text()).empty() ? "this entry" : system->Text();
+        TQvXMLNode* percentage = settings.XMLGetNode(system, "@Percentage", 0);
+        if (!percentage)
+            problems.push_back(name + "/@Percentage is missing: " + code + " earns 0 %");
+        else if (!IsDecimalNumber(percentage->Text()))
+            problems.push_back(name + "/@Percentage " + Quoted(percentage->Text()) +
+                               " is not a number and reads as 0: " + code + " earns 0 %");
+        CheckSecondAttribute(settings, system, name, "Percentage", problems);
+        percentages.push_back(percentage ? SafeStrToFloat(percentage->Text()) : 0);
+    }
+    return percentages;
 }
 
 // Replacing one word inside another would spoil the longer one; a word used twice gets the
@@ -200,35 +352,111 @@ std::string ShortNumber(double value) {
     return text;
 }
 
-// The formula with every placeholder put in as the evaluation does it, each as `percentage`.
-std::string FilledFormula(std::string formula, const std::vector<Placeholder>& placeholders, double percentage) {
-    for (const Placeholder& placeholder : placeholders)
-        formula = ReplaceAll(formula, placeholder.word, FloatToPointStr(percentage));
+// The percentages put into a formula for one evaluation: every placeholder at `others`, or one
+// of them at `value`. Each percentage comes with its fixed-point text.
+struct Probe {
+    double others = 50;
+    std::optional<std::size_t> single;
+    double value = 50;
+};
+
+// The fixed-point texts of the probed percentages, each made once.
+class PercentageTexts {
+public:
+    const std::string& Of(double value) {
+        auto found = texts_.find(value);
+        if (found == texts_.end()) found = texts_.emplace(value, FloatToPointStr(value)).first;
+        return found->second;
+    }
+
+private:
+    std::map<double, std::string> texts_;
+};
+
+// The formula with every placeholder put in as the evaluation does it: in order, as fixed-point text.
+std::string FilledFormula(std::string formula,
+                          const std::vector<Placeholder>& placeholders,
+                          const Probe& probe,
+                          PercentageTexts& texts) {
+    for (std::size_t i = 0; i < placeholders.size(); ++i)
+        formula = ReplaceAll(formula, placeholders[i].word, texts.Of(probe.single == i ? probe.value : probe.others));
     return formula;
+}
+
+// The probes beyond every percentage at 50: every whole percentage and each operating system's,
+// for all placeholders at once and for each on its own.
+std::vector<Probe> FormulaProbes(const std::vector<Placeholder>& placeholders, const std::vector<double>& systems) {
+    std::vector<double> values;
+    for (int v = 0; v <= 100; ++v) values.push_back(v);
+    for (double v : systems)
+        if (std::find(values.begin(), values.end(), v) == values.end()) values.push_back(v);
+    std::vector<Probe> probes;
+    for (double v : values) probes.push_back({v, std::nullopt, v});
+    for (std::size_t i = 0; i < placeholders.size(); ++i)
+        for (double v : values) probes.push_back({50, i, v});
+    return probes;
+}
+
+std::string ProbeText(const Probe& probe, const std::vector<Placeholder>& placeholders) {
+    if (!probe.single) return "when every percentage is " + ShortNumber(probe.others);
+    return "when " + placeholders[*probe.single].word + " is " + ShortNumber(probe.value) + " and the others " +
+           ShortNumber(probe.others);
 }
 
 void CheckFormula(TQvXMLBrowser& settings,
                   const std::string& name,
                   const std::vector<Placeholder>& placeholders,
+                  const std::vector<double>& systems,
                   Problems& problems) {
     const std::string path = "ResultFormula/" + name;
-    TQvXMLNode* node = settings.XMLGetNode(nullptr, "PRIVATE_SETTINGS/" + path, 0);
-    if (!node || node->Text().find_first_not_of(" \t\r\n") == std::string::npos) {
+    TQvXMLNode* node = SettingsElement(settings, path);
+    if (!node || Trim(node->Text()).empty()) {
         problems.push_back(path + " is missing: the rating falls back on the plain average, after a warning");
         return;
     }
-    for (double percentage : {50.0, 0.0, 100.0}) {
-        double result = 0;
+    const std::string formula = node->Text();
+    PercentageTexts texts;
+    double result = 0;
+    try {
+        Calculate(FilledFormula(formula, placeholders, {}, texts), result);
+    } catch (const std::exception& e) {
+        problems.push_back(path + ": " + e.what());
+        return;
+    }
+    std::size_t probed = 0;
+    for (const Probe& probe : FormulaProbes(placeholders, systems)) {
+        const std::string filled = FilledFormula(formula, placeholders, probe, texts);
+        if ((probed += filled.size()) > kMaxProbedFormulaText) break;
         try {
-            Calculate(FilledFormula(node->Text(), placeholders, percentage), result);
+            Calculate(filled, result);
         } catch (const std::exception& e) {
-            problems.push_back(path + ": " + e.what());
+            problems.push_back(path + ": " + e.what() + " " + ProbeText(probe, placeholders) +
+                               ", so the rating falls back on the plain average, after a warning");
             return;
         }
-        if (percentage != 50.0 && (result < 0 || result > 100))
-            problems.push_back(path + ": gives " + ShortNumber(result) + " when every percentage is " +
-                               ShortNumber(percentage) + ", outside 0 to 100");
+        const bool edge = !probe.single && (probe.others == 0 || probe.others == 100);
+        if (edge && (result < 0 || result > 100))
+            problems.push_back(path + ": gives " + ShortNumber(result) + " " + ProbeText(probe, placeholders) +
+                               ", outside 0 to 100");
     }
+}
+
+// The elements below the root that the program reads, for the check of second elements.
+std::vector<std::string> ReadElementNames() {
+    std::vector<std::string> names = {"HardDiskSpace", "HardDiskSpeedValues", "MultiThreadValues",
+                                      "OperatingSys",  "ResultFormula",       "ResultValues",
+                                      "FitFromResult", "SupportMailAddress"};
+    names.insert(names.end(), RatedParameterNames().begin(), RatedParameterNames().end());
+    return names;
+}
+
+void CheckSecondTopElements(TQvXMLBrowser& settings, Problems& problems) {
+    TQvXMLNode* root = settings.XMLGetNode(nullptr, "PRIVATE_SETTINGS", 0);
+    if (!root) return;
+    CheckSecondElements(settings, root, "", ReadElementNames(), problems);
+    if (TQvXMLNode* formulas = SettingsElement(settings, "ResultFormula"))
+        CheckSecondElements(settings, formulas, "ResultFormula", {"FormulaWindowsPerfIndex", "FormulaNoWindowsIndex"},
+                            problems);
 }
 
 }  // namespace
@@ -242,17 +470,39 @@ const std::vector<std::string>& RatedParameterNames() {
 
 std::vector<std::string> CheckSettings(TQvXMLBrowser& settings) {
     Problems problems;
+    CheckSecondTopElements(settings, problems);
     CheckFreeSpace(settings, problems);
     CheckBands(settings, "HardDiskSpeedValues", problems);
     CheckBands(settings, "MultiThreadValues", problems);
     std::vector<Placeholder> placeholders;
     for (const std::string& name : RatedParameterNames()) CheckParameter(settings, name, problems, placeholders);
-    CheckOperatingSystems(settings, problems, placeholders);
+    const std::vector<double> systems = CheckOperatingSystems(settings, problems, placeholders);
     CheckPlaceholders(placeholders, problems);
     for (const char* formula : {"FormulaWindowsPerfIndex", "FormulaNoWindowsIndex"})
-        CheckFormula(settings, formula, placeholders, problems);
-    CheckVerdicts(settings, problems);
+        CheckFormula(settings, formula, placeholders, systems, problems);
+    CheckFitLine(settings, CheckVerdicts(settings, problems), problems);
     return problems;
+}
+
+std::optional<std::string> UnreadableEncoding(std::string_view firstBytes) {
+    using namespace std::string_view_literals;
+    const auto starts = [&](std::string_view mark) { return firstBytes.substr(0, mark.size()) == mark; };
+    // Without a byte-order mark, "<" followed or preceded by a zero byte gives UTF-16 away.
+    const auto bare = [&](std::size_t zero, std::size_t other) {
+        return firstBytes.size() >= 4 && firstBytes[zero] == '\0' && firstBytes[other] == '<' &&
+               firstBytes[zero + 2] == '\0' && firstBytes[other + 2] != '\0';
+    };
+    const char* name = nullptr;
+    if (starts("\xFF\xFE\0\0"sv))
+        name = "UTF-32 (little-endian)";
+    else if (starts("\0\0\xFE\xFF"sv))
+        name = "UTF-32 (big-endian)";
+    else if (starts("\xFF\xFE"sv) || bare(1, 0))
+        name = "UTF-16 (little-endian)";
+    else if (starts("\xFE\xFF"sv) || bare(0, 1))
+        name = "UTF-16 (big-endian)";
+    if (!name) return std::nullopt;
+    return std::string("the file is ") + name + " text, but settings files are read as UTF-8: save it as UTF-8";
 }
 
 }  // namespace rigmeter

@@ -1,8 +1,11 @@
 // The settings file's own check: everything in a settings document that would make the rating
-// misbehave on a customer's PC, one line per problem, each naming its element.
+// misbehave on a customer's PC, one line per problem, each naming its element and what the
+// program would do with it.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rigmeter {
@@ -15,5 +18,9 @@ std::vector<std::string> CheckSettings(TQvXMLBrowser& settings);
 
 // The settings names of the parameters the program rates, in the order their rows are made.
 const std::vector<std::string>& RatedParameterNames();
+
+// When the first bytes of a file show an encoding the settings reader does not take (UTF-16 or
+// UTF-32, with or without a byte-order mark), a sentence that names it; none otherwise.
+std::optional<std::string> UnreadableEncoding(std::string_view firstBytes);
 
 }  // namespace rigmeter

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "support/errors.h"
 #include "support/qvxml.h"
 #include "support/strings.h"
 
@@ -21,6 +22,40 @@ void RestoreZeroNeeds(FreeSpaceRequirements& need) {
 }
 
 }  // namespace
+
+std::optional<int> EntryNumber(TQvXMLBrowser& settings, std::string_view name, std::string_view word) {
+    if (name.size() <= word.size() || !settings.TestNameSpace(name.substr(0, word.size()), word)) return std::nullopt;
+    const std::string_view digits = name.substr(word.size());
+    // More digits than the largest number has cannot be a number the program asks for.
+    if (digits[0] == '0' || digits.size() > 6) return std::nullopt;
+    int number = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        number = number * 10 + (c - '0');
+    }
+    if (number > kMaxNumberedEntries + 1) return std::nullopt;
+    return number;
+}
+
+std::vector<TQvXMLNode*> NumberedEntries(TQvXMLBrowser& settings, TQvXMLNode* list, std::string_view word) {
+    // Slot n - 1 holds the first element named word + n.
+    std::vector<TQvXMLNode*> slots;
+    for (TQvXMLNode* child = list->FirstChild(); child; child = child->Next()) {
+        if (child->NodeType() != xmlndElement) continue;
+        const std::optional<int> number = EntryNumber(settings, child->NodeName(), word);
+        if (!number) continue;
+        const auto slot = static_cast<std::size_t>(*number - 1);
+        if (slot >= slots.size()) slots.resize(slot + 1, nullptr);
+        if (!slots[slot]) slots[slot] = child;
+    }
+    std::size_t count = 0;
+    while (count < slots.size() && slots[count]) ++count;
+    if (count > static_cast<std::size_t>(kMaxNumberedEntries))
+        throw EListError(list->NodeName() + " holds more than " + std::to_string(kMaxNumberedEntries) + " " +
+                         std::string(word) + " entries");
+    slots.resize(count);
+    return slots;
+}
 
 std::int32_t LowWord32(std::int64_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
@@ -59,9 +94,7 @@ std::int32_t GetResultValueFromPVS(TQvXMLBrowser& settings,
         if (!list) return 0;
         std::int32_t result = 0;
         std::int32_t lastScore = 0;
-        for (int n = 1;; ++n) {
-            TQvXMLNode* band = settings.XMLGetNode(list, "Value" + std::to_string(n), 0);
-            if (!band) break;
+        for (TQvXMLNode* band : NumberedEntries(settings, list, "Value")) {
             const std::int32_t bound = SettingsInt32(band->Text());
             lastScore = SettingsInt32(settings.XMLGetNodeText(band, "@Value", 0));
             if (value <= bound) {

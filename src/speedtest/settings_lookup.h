@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "speedtest/free_space.h"
 
@@ -20,6 +22,19 @@ std::int32_t SettingsInt32(std::string_view text);
 
 // The element `name` directly below PRIVATE_SETTINGS, or null.
 TQvXMLNode* SettingsElement(TQvXMLBrowser& settings, const std::string& name);
+
+// A numbered list (Value1, Value2 ...) holds at most this many entries; a longer one is refused.
+inline constexpr int kMaxNumberedEntries = 100000;
+
+// The entries `word`1, `word`2 ... directly below `list`, as the program reads them: from 1 up to
+// the first missing number, the first element of each name. One pass over the children, so a
+// list of any length is read in linear time. Raises EListError when more than
+// kMaxNumberedEntries entries would be read.
+std::vector<TQvXMLNode*> NumberedEntries(TQvXMLBrowser& settings, TQvXMLNode* list, std::string_view word);
+
+// The number of an entry named `word` followed by the number's decimal text as the program asks
+// for it (no sign, no leading zero, 1 to kMaxNumberedEntries + 1); none for any other name.
+std::optional<int> EntryNumber(TQvXMLBrowser& settings, std::string_view name, std::string_view word);
 
 // Reads HardDiskSpace/{Fresh,Upgrade}/{Tintarel,DB} into `need`, in that order. Afterwards,
 // also when an error cut the reading short, every need that is 0 gets its default back. An error

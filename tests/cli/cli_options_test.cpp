@@ -1,6 +1,9 @@
 // The console tool's command line: commands and options in any case, values, and every refusal.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "cli/cli_options.h"
 #include "settings_fixture.h"
 #include "support/qvxml.h"
@@ -92,7 +95,7 @@ TEST(CommandLineTest, SettingsAndSummarizeKeepTheirOperands) {
 TEST(CommandLineTest, UsageNamesEveryCommandAndExitCode) {
     const std::string usage = UsageText();
     for (const char* word : {"run", "info", "settings", "summarize", "--help", "--version", "--json", "--drive",
-                             "--settings", "--report", "--trace", "--fit-from"})
+                             "--settings", "--report", "--trace", "--fit-from", "--csv", "--separator", "--all"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  6  "})
         EXPECT_NE(usage.find(code), std::string::npos) << code;
@@ -141,6 +144,39 @@ INSTANTIATE_TEST_SUITE_P(Cases,
                                            ExitCase{{false, false, 5, true, true, 3}, kExitUndetermined},
                                            ExitCase{{false, false, 5, false, false, 3}, kExitOutput},
                                            ExitCase{{true, false, {}, false, false, 3}, kExitOutput}));
+
+TEST(SameFileTest, TwoNamesOfOnePathAreTheSameFile) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(RIGMETER_TEST_OUT) / "same-file";
+    fs::create_directories(folder / "sub");
+    const std::string base = folder.string();
+    std::ofstream(folder / "a.csv") << "x";
+    const struct {
+        std::string a, b;
+        bool same;
+    } cases[] = {
+        {base + "/a.csv", base + "/a.csv", true},
+        {base + "/a.csv", base + "/sub/../a.csv", true},
+        {base + "/a.csv", base + "/./a.csv", true},
+        {base + "/a.csv", base + "//a.csv", true},
+        {base + "/new.xlsx", base + "/sub/../new.xlsx", true},
+        {base + "/a.csv", base + "/b.csv", false},
+        {base + "/a.csv", base + "/sub/a.csv", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SameFile(c.a, c.b), c.same) << c.a << " and " << c.b;
+    // A relative name is taken from the working folder.
+    EXPECT_TRUE(SameFile("fleet.csv", (fs::current_path() / "fleet.csv").string()));
+}
+
+TEST(SameFileTest, NamesTheFirstTwoOutputsThatMeet) {
+    EXPECT_EQ(SameFileError({{"--report", "x.xlsx"}, {"--csv", "./x.xlsx"}}),
+              "--report and --csv name the same file ./x.xlsx");
+    EXPECT_EQ(SameFileError({{"--json", "r.json"}, {"--report", "r.xlsx"}, {"--trace", "sub/../r.json"}}),
+              "--json and --trace name the same file sub/../r.json");
+    EXPECT_EQ(SameFileError({{"--json", "-"}, {"--csv", "-"}, {"--report", ""}, {"--trace", ""}}), std::nullopt)
+        << "stdout and absent outputs are no files";
+    EXPECT_EQ(SameFileError({{"--json", "a.json"}, {"--report", "b.xlsx"}}), std::nullopt);
+}
 
 }  // namespace
 }  // namespace rigmeter

@@ -64,10 +64,17 @@ class ScrambledSettings(unittest.TestCase):
         table = os.path.join(OUT, "fleet.csv")
         with open(os.path.join(self.results, "other.json"), "w") as f:
             f.write('{"schema": "someone-else/1"}')
-        result = cli("summarize", "--report", base.win(report), "--csv", base.win(table), base.win(self.results))
+        # Both runs come from this PC: --all keeps both rows, the default only the later one.
+        result = cli("summarize", "--report", base.win(report), "--csv", base.win(table), "--all",
+                     base.win(self.results))
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("other.json: skipped, not a result of rigmeter-cli", result.stderr)
+        self.assertEqual(result.stderr.splitlines()[-1], "2 read, 1 skipped")
         self.assertEqual(len(result.stdout.splitlines()), 2, result.stdout)
+        latest = cli("summarize", "--csv", "-", base.win(self.results))
+        self.assertEqual(latest.returncode, 0, latest.stderr)
+        self.assertIn("1 older result of the same computers left out (--all keeps them)", latest.stderr)
+        self.assertEqual(len(latest.stdout.splitlines()), 2, latest.stdout)  # the header and one row
         sheet = openpyxl.load_workbook(report).active
         header = [c.value for c in sheet[1]]
         self.assertEqual(header[:5], ["Computer", "Date", "Windows", "Memory", "Drive"])
@@ -84,6 +91,52 @@ class ScrambledSettings(unittest.TestCase):
             rows = list(csv.reader(f))
         self.assertEqual(rows[0], header)
         self.assertEqual(len(rows), 3)
+
+
+def result_text(computer, rating, started="2026-12-12T08:15:00Z"):
+    return json.dumps({"schema": "rigmeter/1", "computer": computer, "startedUtc": started,
+                       "os": {"name": "Windows 11 Pro 24H2"}, "drive": "C",
+                       "parameters": [{"name": "Multi-threading performance", "key": "MULTITHREAD", "value": "85",
+                                       "percentage": 85}],
+                       "rating": rating, "verdict": {"index": 3, "text": "V"}})
+
+
+class HostileSummary(unittest.TestCase):
+    """A share that others write to: a huge file, a name that is a formula, a date after 2038."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.share = os.path.join(OUT, "share")
+        os.makedirs(cls.share)
+        files = {"a.json": result_text("DESK-1", 61), "b.json": result_text("=HYPERLINK(\"x\")\u001b[2J", 50),
+                 "c.json": result_text("LATE-PC", 70, "2040-02-29T12:30:00Z"),
+                 "huge.json": result_text("HUGE", 60) + " " * (1024 * 1024)}
+        for name, text in files.items():
+            with open(os.path.join(cls.share, name), "w", encoding="utf-8") as f:
+                f.write(text)
+
+    def test_csv_to_stdout_without_injection(self):
+        result = cli("summarize", "--csv", "-", "--separator", ";", base.win(self.share), base.win(self.share))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("huge.json: skipped, larger than 1 MB", result.stderr)
+        self.assertEqual(result.stderr.splitlines()[-1], "3 read, 1 skipped")
+        rows = list(csv.reader(result.stdout.splitlines(), delimiter=";"))
+        self.assertEqual(rows[0][0], "Computer", "no byte-order mark in a pipe")
+        self.assertEqual([row[0] for row in rows[1:]], ["'=HYPERLINK(\"x\")[2J", "DESK-1", "LATE-PC"])
+        self.assertTrue(rows[3][1].startswith("2040-02-29") or rows[3][1].startswith("2040-03-01"), rows[3][1])
+        self.assertEqual(rows[2][6], "85,00", "a decimal comma with the separator ;")
+
+    def test_usage_errors(self):
+        report = os.path.join(OUT, "same.xlsx")
+        for args in (("summarize", "--csv", "-", base.win(os.path.join(OUT, "gone"))),
+                     ("summarize", "--report", base.win(report), "--csv", base.win(report).upper(),
+                      base.win(self.share)),
+                     ("summarize", "--report", base.win(report), "--csv", base.win(report).replace("\\", "/"),
+                      base.win(self.share))):
+            result = cli(*args)
+            self.assertEqual(result.returncode, 2, args)
+            self.assertIn("Usage:", result.stderr)
+        self.assertFalse(os.path.exists(report))
 
 
 class ShippedSettings(unittest.TestCase):
@@ -134,6 +187,22 @@ class ShippedSettings(unittest.TestCase):
             result = base.cli("run", "--settings", base.win(blank), "--json", "-")
             self.assertEqual(result.returncode, 3, name)
             self.assertIn("No root element", result.stderr)
+
+    def test_check_of_hostile_files(self):
+        with open(SHIPPED, encoding="utf-8") as f:
+            text = f.read()
+        utf16 = os.path.join(OUT, "utf16.pvs")
+        with open(utf16, "w", encoding="utf-16") as f:
+            f.write(text)
+        result = cli("settings", "check", base.win(utf16))
+        self.assertEqual(result.returncode, 3)
+        self.assertIn("the file is UTF-16 (little-endian) text", result.stderr)
+        wrapped = os.path.join(OUT, "wrapped.pvs")
+        with open(wrapped, "w", encoding="utf-8") as f:
+            f.write(text.replace('<Value1 Value="100">1</Value1>', '<Value4294967297 Value="100">1</Value4294967297>'))
+        result = cli("settings", "check", base.win(wrapped))
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("HardDiskSpeedValues/Value4294967297 is never read: Value1 is missing", result.stdout)
 
 
 if __name__ == "__main__":

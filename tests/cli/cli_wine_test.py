@@ -276,6 +276,16 @@ class EndsBeforeMeasuring(unittest.TestCase):
             self.assertEqual(result.stdout, "")
             self.assertIn("Usage:", result.stderr)
 
+    def test_two_outputs_in_one_file(self):
+        same = win(os.path.join(OUT, "same.out"))
+        for args in (["--json", same, "--report", same], ["--report", same, "--trace", same],
+                     ["--json", win(os.path.join(FIXTURES, "fit.pvs"))]):
+            result = cli("run", "--settings", win(os.path.join(FIXTURES, "fit.pvs")), *args)
+            self.assertEqual(result.returncode, 2, args)
+            self.assertIn("name the same file", result.stderr)
+            self.assertNotIn("Gathering", result.stderr)
+        self.assertFalse(os.path.exists(os.path.join(OUT, "same.out")))
+
     def test_drive_that_is_not_fixed(self):
         result = cli("run", "--settings", win(os.path.join(FIXTURES, "fit.pvs")), "--drive", "Q")
         self.assertEqual(result.returncode, 2)

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "support/errors.h"
+#include "support/local_time.h"
 
 namespace rigmeter {
 namespace {
@@ -37,7 +39,7 @@ protected:
             if (failSaving) throw Exception("The disk is full.");
             write(fullDrive ? "/dev/full" : target, folder.string());
         };
-        io.localTime = [](std::time_t moment) { return *std::gmtime(&moment); };
+        io.localTime = [](std::int64_t moment) { return ToUtcTime(moment); };
     }
     std::string Path(const std::string& name) const { return (folder / name).string(); }
     std::string Errors() const {
@@ -106,12 +108,27 @@ TEST_F(ToolCommands, ScrambleAndUnscrambleThroughTheCommand) {
     EXPECT_NE(Errors().find("Usage:"), std::string::npos);
 }
 
-std::string Result(const std::string& computer, int rating, int verdict) {
-    return R"({"schema":"rigmeter/1","computer":")" + computer +
-           R"(","startedUtc":"2026-12-12T08:15:00Z","os":{"name":"Windows 11 Pro 24H2"},"drive":"C",)"
-           R"("parameters":[{"name":"Multi-threading performance","key":"MULTITHREAD","value":"85","percentage":85}],)"
+TEST_F(ToolCommands, SettingsCheckNamesTheEncodingOfAUtf16File) {
+    const std::string shipped = ReadText(RIGMETER_SETTINGS_FILE);
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : shipped.substr(0, 200)) utf16 += std::string(1, c) + '\0';
+    WriteText(Path("utf16.pvs"), utf16);
+    EXPECT_EQ(SettingsCommand({"check", Path("utf16.pvs")}, io), 3);
+    EXPECT_EQ(err.back(), Path("utf16.pvs") + ": the file is UTF-16 (little-endian) text, but settings files are " +
+                              "read as UTF-8: save it as UTF-8");
+}
+
+std::string Result(const std::string& computer,
+                   int rating,
+                   int verdict,
+                   const std::string& started = "2026-12-12T08:15:00Z",
+                   const std::string& verdictText = "V") {
+    return R"({"schema":"rigmeter/1","computer":")" + computer + R"(","startedUtc":")" + started +
+           R"(","os":{"name":"Windows 11 Pro 24H2"},"drive":"C",)"
+           R"("parameters":[{"name":"Multi-threading performance","key":"MULTITHREAD","value":"85","percentage":85.5}],)"
            R"("rating":)" +
-           std::to_string(rating) + R"(,"verdict":{"index":)" + std::to_string(verdict) + R"(,"text":"V"}})";
+           std::to_string(rating) + R"(,"verdict":{"index":)" + std::to_string(verdict) + R"(,"text":")" + verdictText +
+           R"("}})";
 }
 
 TEST_F(ToolCommands, SummarizeReadsFilesAndFoldersAndSkipsWhatIsNoResult) {
@@ -121,18 +138,17 @@ TEST_F(ToolCommands, SummarizeReadsFilesAndFoldersAndSkipsWhatIsNoResult) {
     WriteText(folder / "office" / "notes.txt", "not looked at");
     WriteText(folder / "office" / "c.json", R"({"schema":"other/1"})");
     WriteText(folder / "broken.json", "{");
-    EXPECT_EQ(
-        SummarizeCommand({"--CSV", Path("fleet.csv"), Path("office"), Path("broken.json"), Path("gone.json")}, io), 0);
+    EXPECT_EQ(SummarizeCommand({"--CSV", Path("fleet.csv"), Path("office"), Path("broken.json")}, io), 0);
     EXPECT_EQ(out, (std::vector<std::string>{"POOR  2026-12-12 08:15  30  V", "GOOD  2026-12-12 08:15  90  V"}));
     const std::string errors = Errors();
     EXPECT_NE(errors.find(Path("office/c.json") + ": skipped, not a result of rigmeter-cli"), std::string::npos)
         << errors;
     EXPECT_NE(errors.find(Path("broken.json") + ": skipped, not readable JSON"), std::string::npos) << errors;
-    EXPECT_NE(errors.find(Path("gone.json") + ": skipped, no such file or folder"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("notes.txt"), std::string::npos);
+    EXPECT_EQ(err.back(), "2 read, 2 skipped");
     const std::string csv = ReadText(Path("fleet.csv"));
     EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
-    EXPECT_NE(csv.find("\r\nPOOR,2026-12-12 08:15,Windows 11 Pro 24H2,,C,85,85.00,30,V\r\nGOOD,"), std::string::npos)
+    EXPECT_NE(csv.find("\r\nPOOR,2026-12-12 08:15,Windows 11 Pro 24H2,,C,85,85.50,30,V\r\nGOOD,"), std::string::npos)
         << csv;
 }
 
@@ -140,13 +156,113 @@ TEST_F(ToolCommands, SummarizeWithoutResultsOrOutputsFails) {
     WriteText(folder / "other.json", R"({"schema":"other/1"})");
     EXPECT_EQ(SummarizeCommand({"--report", Path("f.xlsx"), Path("other.json")}, io), 1);
     EXPECT_FALSE(fs::exists(folder / "f.xlsx")) << "no workbook without a row";
-    EXPECT_EQ(SummarizeCommand({Path("other.json")}, io), 2) << "neither --report nor --csv";
-    EXPECT_EQ(SummarizeCommand({"--report"}, io), 2);
-    EXPECT_EQ(SummarizeCommand({"--report", Path("f.xlsx")}, io), 2) << "no path";
+    EXPECT_EQ(err.back(), "0 read, 1 skipped");
     WriteText(folder / "a.json", Result("GOOD", 90, 5));
     failSaving = true;
     EXPECT_EQ(SummarizeCommand({"--report", Path("f.xlsx"), Path("a.json")}, io), 6);
-    EXPECT_EQ(err.back(), "Cannot write " + Path("f.xlsx") + ": The disk is full.");
+    EXPECT_EQ(err[err.size() - 2], "Cannot write " + Path("f.xlsx") + ": The disk is full.");
+    EXPECT_EQ(err.back(), "1 read, 0 skipped");
+}
+
+TEST_F(ToolCommands, SummarizeRefusesABadCommandLineBeforeReadingAnything) {
+    WriteText(folder / "a.json", Result("GOOD", 90, 5));
+    const std::string a = Path("a.json");
+    const struct {
+        std::vector<std::string> words;
+        std::string why;
+    } cases[] = {
+        {{a}, "summarize needs --report FILE.xlsx or --csv FILE, and at least one result or folder"},
+        {{"--report"}, "The option --report needs a value"},
+        {{"--report", Path("f.xlsx")},
+         "summarize needs --report FILE.xlsx or --csv FILE, and at least one result or folder"},
+        {{"--csv", Path("f.csv"), a, Path("gone.json")}, "summarize: no such file or folder: " + Path("gone.json")},
+        {{"--report", Path("x.xlsx"), "--csv", folder.string() + "/./x.xlsx", a},
+         "--report and --csv name the same file " + folder.string() + "/./x.xlsx"},
+        {{"--report", "-", a}, "The workbook cannot go to stdout: --report needs a file name"},
+        {{"--csv", "-", "--separator", "|", a}, "The separator \"|\" is neither \",\" nor \";\""},
+        {{"--csv", "-", "--frob", a}, "The option --frob is not known to summarize"},
+    };
+    for (const auto& c : cases) {
+        err.clear();
+        EXPECT_EQ(SummarizeCommand(c.words, io), 2) << c.why;
+        ASSERT_FALSE(err.empty());
+        EXPECT_EQ(err.front(), c.why);
+        EXPECT_NE(Errors().find("Usage:"), std::string::npos);
+    }
+    EXPECT_TRUE(out.empty());
+    EXPECT_FALSE(fs::exists(folder / "x.xlsx"));
+}
+
+TEST_F(ToolCommands, SummarizeToStdoutWritesOnlyTheCsv) {
+    WriteText(folder / "a.json", Result("=cmd|' /C calc'!A0", 61, 3));
+    std::string bytes;
+    io.outBytes = [&](const std::string& written) { bytes += written; };
+    EXPECT_EQ(SummarizeCommand({"--csv", "-", "--separator", ";", Path("a.json")}, io), 0);
+    EXPECT_TRUE(out.empty()) << "no row lines beside the CSV";
+    EXPECT_EQ(bytes,
+              "Computer;Date;Windows;Memory;Drive;Multi-threading performance;Multi-threading performance %;Rating;"
+              "Verdict\r\n'=cmd|' /C calc'!A0;2026-12-12 08:15;Windows 11 Pro 24H2;;C;85;85,50;61;V\r\n")
+        << "no byte-order mark in a pipe; numbers with a decimal comma for \";\"";
+    EXPECT_EQ(err.back(), "1 read, 0 skipped");
+
+    io.outBytes = [](const std::string&) { throw Exception("The pipe has been ended."); };
+    EXPECT_EQ(SummarizeCommand({"--csv", "-", Path("a.json")}, io), 6);
+    EXPECT_EQ(err[err.size() - 2], "Cannot write the CSV to stdout: The pipe has been ended.");
+
+    io.outBytes = nullptr;  // without a byte channel: one line each through out
+    EXPECT_EQ(SummarizeCommand({"--csv", "-", Path("a.json")}, io), 0);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1].substr(0, 20), "'=cmd|' /C calc'!A0,");
+}
+
+// One hostile file of each kind among good ones: each is named and skipped, or its texts are cut,
+// and the rest make the table.
+TEST_F(ToolCommands, SummarizeSurvivesHostileFiles) {
+    fs::create_directories(folder / "share");
+    const auto put = [&](const std::string& name, const std::string& text) {
+        WriteText(folder / "share" / name, text);
+    };
+    put("01.json", Result("DESK-1", 40, 2, "2026-12-01T08:00:00Z"));
+    put("02.json", Result("desk-1", 80, 4, "2026-12-03T08:00:00Z"));  // the same PC, later: its row
+    put("03.json", Result("LAB-2", 55, 3));
+    put("big.json", Result("BIG", 50, 3) + std::string(kMaxResultFileBytes, ' '));
+    put("long.json", Result("LONG", 60, 3, "2026-12-12T08:15:00Z", std::string(40000, 'v')));
+    put("rating.json", Result("WRAP", 61, 3).replace(Result("WRAP", 61, 3).find("61"), 2, "4294967296"));
+    std::string names;
+    for (int i = 0; i < 20000; ++i) names += R"({"name":"N)" + std::to_string(i) + R"(","value":"1"},)";
+    std::string many = Result("MANY", 50, 3);
+    many.insert(many.find("[{") + 1, names);
+    put("many.json", many);
+    put("control.json", Result("EVIL\\r\\nPC\\u001b[31m", 50, 3));
+
+    // The folder twice, once by another name: every file counts once.
+    EXPECT_EQ(SummarizeCommand({"--csv", Path("fleet.csv"), Path("share"), folder.string() + "/share/../share",
+                                Path("share/03.json")},
+                               io),
+              0);
+    const std::string errors = Errors();
+    EXPECT_NE(errors.find(Path("share/big.json") + ": skipped, larger than 1 MB"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(Path("share/rating.json") + ": skipped, the rating 4294967296 is outside 0 to 100"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find(Path("share/many.json") + ": skipped, more than 1000 parameters"), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("1 older result of the same computers left out (--all keeps them)"), std::string::npos)
+        << errors;
+    EXPECT_EQ(err.back(), "5 read, 3 skipped");
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[0], "EVIL  PC[31m  2026-12-12 08:15  50  V") << "control characters gone, the row not split";
+    EXPECT_EQ(out[1], "LAB-2  2026-12-12 08:15  55  V");
+    EXPECT_TRUE(out[2] == "LONG  2026-12-12 08:15  60  " + std::string(kMaxCellText, 'v'))
+        << "the verdict text cut to a cell's 32767 characters: " << out[2].size();
+    EXPECT_EQ(out[3], "desk-1  2026-12-03 08:00  80  V") << "the latest run of DESK-1";
+    const std::string csv = ReadText(Path("fleet.csv"));
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 5) << "a header and four rows";
+    EXPECT_EQ(csv.find('\x1b'), std::string::npos);
+
+    out.clear();
+    EXPECT_EQ(SummarizeCommand({"--csv", Path("all.csv"), "--ALL", Path("share")}, io), 0);
+    EXPECT_EQ(out.size(), 5u) << "--all keeps both runs of DESK-1";
 }
 
 // A writer learns of a full drive when its last bytes go out, at the close: the settings file and
@@ -158,7 +274,9 @@ TEST_F(ToolCommands, AFullDriveAtTheCloseIsAnError) {
     EXPECT_EQ(err.back(), "the file could not be written");
     WriteText(folder / "a.json", Result("GOOD", 90, 5));
     EXPECT_EQ(SummarizeCommand({"--csv", Path("f.csv"), Path("a.json")}, io), 6);
-    EXPECT_EQ(err.back(), "Cannot write " + Path("f.csv") + ": the CSV file could not be written");
+    ASSERT_GE(err.size(), 2u);
+    EXPECT_EQ(err[err.size() - 2], "Cannot write " + Path("f.csv") + ": the CSV file could not be written");
+    EXPECT_EQ(err.back(), "1 read, 0 skipped");
 }
 
 }  // namespace

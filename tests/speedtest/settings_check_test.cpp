@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "speedtest/settings_lookup.h"
 #include "support/qvxml.h"
 #include "support/strings.h"
 
@@ -33,6 +34,8 @@ struct BrokenCase {
     std::string find;     // a piece of the shipped file, replaced wherever it stands
     std::string replace;  // what it becomes
     std::vector<std::string> lines;
+    std::string find2 = {};  // a second change, where a case needs one
+    std::string replace2 = {};
 };
 
 void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.name; }
@@ -42,7 +45,28 @@ class BrokenSettings : public ::testing::TestWithParam<BrokenCase> {};
 TEST_P(BrokenSettings, PrintsOneLinePerProblemNamingTheElement) {
     const std::string shipped = ShippedText();
     ASSERT_NE(shipped.find(GetParam().find), std::string::npos) << GetParam().find;
-    EXPECT_EQ(Check(ReplaceAll(shipped, GetParam().find, GetParam().replace)), GetParam().lines);
+    std::string text = ReplaceAll(shipped, GetParam().find, GetParam().replace);
+    if (!GetParam().find2.empty()) {
+        ASSERT_NE(text.find(GetParam().find2), std::string::npos) << GetParam().find2;
+        text = ReplaceAll(text, GetParam().find2, GetParam().replace2);
+    }
+    EXPECT_EQ(Check(text), GetParam().lines);
+}
+
+// The shipped file's disk bands, as they stand in it.
+const std::string kDiskBands =
+    "<HardDiskSpeedValues>\n    <Value1 Value=\"100\">1</Value1>\n    <Value2 Value=\"85\">2</Value2>\n"
+    "    <Value3 Value=\"70\">3</Value3>\n    <Value4 Value=\"50\">5</Value4>\n    <Value5 Value=\"30\">8</Value5>\n"
+    "    <Value6 Value=\"15\">13</Value6>\n    <Value7 Value=\"5\">100000</Value7>\n  </HardDiskSpeedValues>";
+
+// `count` disk bands with the limits 1, 2, 3 ..., except that the last repeats the one before it.
+std::string ManyBands(int count) {
+    std::string bands = "<HardDiskSpeedValues>";
+    for (int n = 1; n <= count; ++n) {
+        const std::string name = "Value" + std::to_string(n);
+        bands += "<" + name + " Value=\"50\">" + std::to_string(n < count ? n : n - 1) + "</" + name + ">";
+    }
+    return bands + "</HardDiskSpeedValues>";
 }
 
 const BrokenCase kBroken[] = {
@@ -57,14 +81,17 @@ const BrokenCase kBroken[] = {
      "<Value6 Value=\"15\">13</Value6>\n    <Value7 Value=\"5\">100000</Value7>\n  </HardDiskSpeedValues>",
      "<Value3 Value=\"70\">2</Value3>\n    <Value4 Value=\"50\">5</Value4>\n    <Value5 Value=\"30\">8</Value5>\n    "
      "<Value6 Value=\"15\">13</Value6>\n    <Value7 Value=\"5\">100000</Value7>\n  </HardDiskSpeedValues>",
-     {"HardDiskSpeedValues/Value3: the limit 2 does not rise above Value2's 2"}},
+     {"HardDiskSpeedValues/Value3: the limit 2 does not rise above Value2's 2, so no measurement falls in this band"}},
     {"BandNumberingWithAGap",
      "<Value5 Value=\"30\">8</Value5>\n    <Value6 Value=\"15\">13</Value6>\n    <Value7 Value=\"5\">100000</Value7>\n "
      " </MultiThreadValues>",
      "<Value6 Value=\"15\">13</Value6>\n    <Value7 Value=\"5\">100000</Value7>\n  </MultiThreadValues>",
      {"MultiThreadValues/Value6 is never read: Value5 is missing",
       "MultiThreadValues/Value7 is never read: Value5 is missing"}},
-    {"BandListMissing", "MultiThreadValues>", "MultiThreadValuesX>", {"MultiThreadValues is missing"}},
+    {"BandListMissing",
+     "MultiThreadValues>",
+     "MultiThreadValuesX>",
+     {"MultiThreadValues is missing: every measurement scores 0"}},
     {"MinNotBelowMax",
      "<Min>512</Min>",
      "<Min>16384</Min>",
@@ -112,7 +139,7 @@ const BrokenCase kBroken[] = {
     {"VerdictLimitsThatDoNotRise",
      "<Result3 Percentage=\"68\">",
      "<Result3 Percentage=\"40\">",
-     {"ResultValues/Result3: the limit 40 does not rise above Result2's 44"}},
+     {"ResultValues/Result3: the limit 40 does not rise above Result2's 44, so no rating gets this verdict"}},
     {"VerdictsThatDoNotReach100",
      "<Result5 Percentage=\"100\">",
      "<Result5 Percentage=\"95\">",
@@ -122,6 +149,106 @@ const BrokenCase kBroken[] = {
      "",
      {"ResultValues/Result5 is missing: a verdict has no text",
       "ResultValues: the last limit 89 does not reach 100, so a higher rating gets no verdict"}},
+    {"BandWithoutScore",
+     "<HardDiskSpeedValues>\n    <Value1 Value=\"100\">",
+     "<HardDiskSpeedValues>\n    <Value1>",
+     {"HardDiskSpeedValues/Value1/@Value is missing: a measurement in this band scores 0"}},
+    {"BandScoreNotANumber",
+     "<MultiThreadValues>\n    <Value1 Value=\"100\">",
+     "<MultiThreadValues>\n    <Value1 Value=\"lots\">",
+     {"MultiThreadValues/Value1/@Value \"lots\" is not a whole number and reads as 0: a measurement in this band "
+      "scores 0"}},
+    {"NegativeFirstBandLimit",
+     "<HardDiskSpeedValues>\n    <Value1 Value=\"100\">1</Value1>",
+     "<HardDiskSpeedValues>\n    <Value1 Value=\"100\">-1</Value1>",
+     {"HardDiskSpeedValues/Value1: the limit -1 is below 0, so no measurement falls in this band (they are 0 or "
+      "more)"}},
+    {"BandNumberBeyondAnInt",
+     "<HardDiskSpeedValues>\n    <Value1 Value=\"100\">1</Value1>",
+     "<HardDiskSpeedValues>\n    <Value4294967297 Value=\"100\">1</Value4294967297>",
+     {"HardDiskSpeedValues/Value4294967297 is never read: Value1 is missing",
+      "HardDiskSpeedValues/Value2 is never read: Value1 is missing",
+      "HardDiskSpeedValues/Value3 is never read: Value1 is missing",
+      "HardDiskSpeedValues/Value4 is never read: Value1 is missing",
+      "HardDiskSpeedValues/Value5 is never read: Value1 is missing",
+      "HardDiskSpeedValues/Value6 is never read: Value1 is missing",
+      "HardDiskSpeedValues/Value7 is never read: Value1 is missing",
+      "HardDiskSpeedValues/Value1 is missing: every measurement scores 0"}},
+    {"BandNumberWithALeadingZero",
+     "<Value7 Value=\"5\">100000</Value7>\n  </MultiThreadValues>",
+     "<Value07 Value=\"5\">100000</Value07>\n  </MultiThreadValues>",
+     {"MultiThreadValues/Value07 is never read: the program looks for Value7"}},
+    {"SecondBandOfOneNumber",
+     "<Value7 Value=\"5\">100000</Value7>\n  </MultiThreadValues>",
+     "<Value7 Value=\"5\">100000</Value7><value2 Value=\"1\">1</value2>\n  </MultiThreadValues>",
+     {"MultiThreadValues/Value2: a second Value2 is never read (the first one counts)"}},
+    {"TwentyThousandBands",
+     kDiskBands,
+     ManyBands(20000),
+     {"HardDiskSpeedValues/Value20000: the limit 19999 does not rise above Value19999's 19999, so no measurement "
+      "falls in this band"}},
+    {"MoreBandsThanTheProgramTakes",
+     kDiskBands,
+     ManyBands(kMaxNumberedEntries + 1),
+     {"HardDiskSpeedValues holds more than 100000 Value entries: the program refuses the list, so every "
+      "measurement scores 0"}},
+    {"NegativeFreeSpaceNeed",
+     "<Upgrade>\n      <Tintarel>1</Tintarel>",
+     "<Upgrade>\n      <Tintarel>-1</Tintarel>",
+     {"HardDiskSpace/Upgrade/Tintarel: -1 GiB is below 0 and is used as it is, so the free-space check asks for "
+      "less than nothing"}},
+    {"SecondParameterElement",
+     "</RAM>",
+     "</RAM>\n  <ram RESFNAME=\"PCTRAM\"><Min>1024</Min><Max>8192</Max></ram>",
+     {"RAM: a second RAM element is never read (the first one counts)"}},
+    {"SecondMin",
+     "<Min>2048</Min>",
+     "<Min>2048</Min><MIN>4096</MIN>",
+     {"RAM/Min: a second Min element is never read (the first one counts)"}},
+    {"SecondPlaceholderAttribute",
+     "<WINDOWSPHD RESFNAME=\"PCTPHD\">",
+     "<WINDOWSPHD RESFNAME=\"PCTPHD\" resfname=\"PCTDISK2\">",
+     {"WINDOWSPHD/@RESFNAME: a second RESFNAME attribute is never read (the first one counts)"}},
+    {"OperatingSystemWithoutPercentage",
+     "<OS5 Percentage=\"85\">OSWIN7</OS5>",
+     "<OS5>OSWIN7</OS5>",
+     {"OperatingSys/OS5/@Percentage is missing: OSWIN7 earns 0 %"}},
+    {"OperatingSystemPercentageNotANumber",
+     "Percentage=\"40\">OSWINVISTA",
+     "Percentage=\"viel\">OSWINVISTA",
+     {"OperatingSys/OS3/@Percentage \"viel\" is not a number and reads as 0: OSWINVISTA earns 0 %"}},
+    {"FormulaFailingAtOnePercentage",
+     "* PCTOS / 100</FormulaNoWindowsIndex>",
+     "* PCTOS / 100 * 25 / (PCTFREERAM - PCTRAM + 25)</FormulaNoWindowsIndex>",
+     {"ResultFormula/FormulaNoWindowsIndex: Floating point division by zero when PCTRAM is 75 and the others 50, "
+      "so the rating falls back on the plain average, after a warning"}},
+    {"FormulaFailingForOneOperatingSystem",
+     "<OS7 Percentage=\"100\">",
+     "<OS7 Percentage=\"99.5\">",
+     {"ResultFormula/FormulaWindowsPerfIndex: Floating point division by zero when every percentage is 99.5, so "
+      "the rating falls back on the plain average, after a warning"},
+     "* PCTOS / 100</FormulaWindowsPerfIndex>",
+     "* PCTOS / 100 + 0 * (1 / (PCTOS - 99.5))</FormulaWindowsPerfIndex>"},
+    {"EmptyVerdictText",
+     "<Result4 Percentage=\"89\">This PC runs Tintarel well.</Result4>",
+     "<Result4 Percentage=\"89\"> </Result4>",
+     {"ResultValues/Result4 has no text: a PC with this verdict is shown none"}},
+    {"NegativeFirstVerdictLimit",
+     "<Result1 Percentage=\"18\">",
+     "<Result1 Percentage=\"-5\">",
+     {"ResultValues/Result1: the limit -5 is below 0, so only a rating below 0 gets this verdict"}},
+    {"FitLineAboveTheVerdicts",
+     "<ResultValues>",
+     "<FitFromResult>9</FitFromResult>\n  <ResultValues>",
+     {"FitFromResult: 9 is above the last verdict, Result5, so no run counts as fit (exit 1)"}},
+    {"FitLineNotANumber",
+     "<ResultValues>",
+     "<FitFromResult>four</FitFromResult>\n  <ResultValues>",
+     {"FitFromResult: \"four\" is not a whole number and reads as 0, so the fit line is Result3"}},
+    {"FitLineBelowOne",
+     "<ResultValues>",
+     "<FitFromResult>-1</FitFromResult>\n  <ResultValues>",
+     {"FitFromResult: -1 is no verdict number, so the fit line is Result3"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, BrokenSettings, ::testing::ValuesIn(kBroken), [](const auto& info) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "settings_fixture.h"
+#include "support/qvxml.h"
 
 namespace rigmeter {
 namespace {
@@ -133,6 +135,69 @@ INSTANTIATE_TEST_SUITE_P(
                  "<HardDiskSpeedValues><Value1>15</Value1><Value2 Value=\"60\">30</Value2></HardDiskSpeedValues>", 10,
                  0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The bands of a list with `count` entries: Value n ends at n seconds and scores n % 100.
+std::string CountedBands(int count) {
+    std::string bands = "<HardDiskSpeedValues>";
+    for (int n = 1; n <= count; ++n)
+        bands += "<Value" + std::to_string(n) + " Value=\"" + std::to_string(n % 100) + "\">" + std::to_string(n) +
+                 "</Value" + std::to_string(n) + ">";
+    return bands + "</HardDiskSpeedValues>";
+}
+
+TEST(GetResultValueFromPVS, ReadsTwentyThousandBandsInOnePass) {
+    const auto settings = SettingsDocument(CountedBands(20000));
+    const auto score = [&](std::int32_t value) {
+        return GetResultValueFromPVS(*settings, "HardDiskSpeedValues", value, [](const std::string&) {});
+    };
+    EXPECT_EQ(score(19999), 99);
+    EXPECT_EQ(score(20000), 0) << "a matching band that scores 0 gives the last score read, its own";
+    EXPECT_EQ(score(1234567), 0) << "above every band: the last band's score";
+    EXPECT_EQ(score(1), 1);
+}
+
+TEST(GetResultValueFromPVS, AListLongerThanTheProgramTakesIsAnErrorThatScoresZero) {
+    const auto settings = SettingsDocument(CountedBands(kMaxNumberedEntries + 1));
+    std::vector<std::string> log;
+    EXPECT_EQ(GetResultValueFromPVS(*settings, "HardDiskSpeedValues", 5,
+                                    [&](const std::string& line) { log.push_back(line); }),
+              0);
+    EXPECT_EQ(log, (std::vector<std::string>{"GetResultValueFromPVS",
+                                             "   HardDiskSpeedValues holds more than 100000 Value entries"}));
+}
+
+TEST(NumberedEntries, ReadsAsTheProgramAsksForEachNumber) {
+    const auto settings = SettingsDocument(
+        "<List><Value2>b</Value2><VALUE1>a</VALUE1><Value01>zero</Value01><Value1>second</Value1>"
+        "<Value4294967297>wrapped</Value4294967297><Value-3>minus</Value-3><Value3/><Value5>gap</Value5>"
+        "<Valuex>x</Valuex></List>");
+    TQvXMLNode* list = settings->XMLGetNode(nullptr, "PRIVATE_SETTINGS/List", 0);
+    const std::vector<TQvXMLNode*> entries = NumberedEntries(*settings, list, "Value");
+    std::vector<std::string> names;
+    for (TQvXMLNode* entry : entries) names.push_back(entry->NodeName() + "=" + entry->Text());
+    EXPECT_EQ(names, (std::vector<std::string>{"VALUE1=a", "Value2=b", "Value3="}));
+    // The same answers as the look-up by name, one element at a time.
+    for (std::size_t n = 1; n <= entries.size(); ++n)
+        EXPECT_EQ(entries[n - 1], settings->XMLGetNode(list, "Value" + std::to_string(n), 0)) << n;
+}
+
+TEST(EntryNumber, TakesOnlyTheTextTheProgramAsksFor) {
+    const auto settings = SettingsDocument("");
+    const struct {
+        const char* name;
+        std::optional<int> number;
+    } cases[] = {{"Value1", 1},
+                 {"value100001", 100001},
+                 {"Value100002", std::nullopt},
+                 {"Value0", std::nullopt},
+                 {"Value07", std::nullopt},
+                 {"Value4294967297", std::nullopt},
+                 {"Value+1", std::nullopt},
+                 {"Value", std::nullopt},
+                 {"Values1", std::nullopt},
+                 {"Val1", std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(EntryNumber(*settings, c.name, "Value"), c.number) << c.name;
+}
 
 const char kCircleError[] = "Text: xsl:value-of references nested deeper than 32 levels";
 
