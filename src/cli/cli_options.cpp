@@ -186,6 +186,11 @@ int FitLine(std::optional<int> option, TQvXMLBrowser& settings) {
     return FitLine(option, element ? SettingsInt32(element->Text()) : 0);
 }
 
+int VerdictCount(TQvXMLBrowser& settings) {
+    TQvXMLNode* verdicts = SettingsElement(settings, "ResultValues");
+    return verdicts ? static_cast<int>(NumberedEntries(settings, verdicts, "Result").size()) : 0;
+}
+
 // A missing output outranks the verdict: a script that reads the result file must learn that
 // there is none.
 int RunExitCode(const RunOutcome& outcome) {

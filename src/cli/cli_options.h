@@ -56,6 +56,9 @@ std::string UsageText();
 int FitLine(std::optional<int> option, std::int32_t fromSettings);
 // The same with the settings document's FitFromResult (an optional element below the root).
 int FitLine(std::optional<int> option, TQvXMLBrowser& settings);
+// How many verdicts (Result1, Result2 ...) the settings have; a fit line beyond them could never
+// be reached.
+int VerdictCount(TQvXMLBrowser& settings);
 
 // A path in the form that tells two names of one file apart from two files: absolute, "." and ".."
 // resolved; on Windows also "\" as the separator, no "\\?\" mark, no dots or blanks at the end of

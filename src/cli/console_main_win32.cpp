@@ -144,16 +144,23 @@ ReportSource ConsoleReportSource(ConsoleSession& session, const std::optional<Ch
 // not be written.
 bool WriteJson(const CliOptions& options, const CheckResult& result) {
     if (!options.jsonFile) return true;
-    if (*options.jsonFile == "-") {
-        Out(ResultJson(result, true));
+    try {
+        if (*options.jsonFile == "-") {
+            OutBytes(ResultJson(result, true) + "\n");
+            return true;
+        }
+        // Complete or absent: yesterday's result is replaced only by a whole new one.
+        SaveFileReplacing(*options.jsonFile, [&](const std::string& path, const std::string&) {
+            std::ofstream file(std::filesystem::path(Wide(path)), std::ios::binary | std::ios::trunc);
+            file << ResultJson(result, false) << '\n';
+            file.close();
+            if (!file) throw Exception("the result could not be written");
+        });
         return true;
+    } catch (const std::exception& e) {
+        Err("The result could not be written to " + *options.jsonFile + ": " + e.what());
+        return false;
     }
-    std::ofstream file(std::filesystem::path(Wide(*options.jsonFile)), std::ios::binary | std::ios::trunc);
-    file << ResultJson(result, false) << '\n';
-    file.close();
-    if (file) return true;
-    Err("The result could not be written to " + *options.jsonFile);
-    return false;
 }
 
 // Runs `write` and turns a failure into an error of the result.
@@ -198,7 +205,9 @@ int InfoCommand(const CliOptions& options) {
     session.result.finishedUtc = UtcNowText();
     const bool toStdout = options.jsonFile && *options.jsonFile == "-";
     if (!toStdout) PrintFacts(session.result);
-    return WriteJson(options, session.result) ? kExitReady : kExitOutput;
+    if (!WriteJson(options, session.result)) return kExitOutput;
+    // A query that timed out or failed left facts out: the result is not the whole picture.
+    return session.result.errors.empty() ? kExitReady : kExitUndetermined;
 }
 
 // The drive the window would choose: the first in its drive list.
@@ -251,6 +260,9 @@ void CollectRunErrors(const CheckOutcome& outcome, CheckResult& result) {
     else if (outcome.LacksSpace())
         result.errors.push_back(outcome.freeSpace->answer);
     for (const std::string& reason : outcome.errors) result.errors.push_back(reason);
+    // The plain average is no rating the settings' maker asked for: a script must not take it.
+    if (outcome.evaluation.formulaFailed)
+        result.errors.push_back("The rating formula could not be used; the rating is the plain average");
 }
 
 void PrintTestResult(const TestResult& test) {
@@ -278,6 +290,25 @@ bool WriteOutputs(const CliOptions& options, ConsoleSession& session, const std:
     return written;
 }
 
+// Held while a run lasts: a second run on this PC would measure its disk while the first writes.
+class SingleRun {
+public:
+    SingleRun() : mutex_(CreateMutexW(nullptr, TRUE, L"Local\\RigmeterCliRun")) {
+        alreadyRunning_ = mutex_ && GetLastError() == ERROR_ALREADY_EXISTS;
+    }
+    ~SingleRun() {
+        if (mutex_ && !alreadyRunning_) ReleaseMutex(mutex_);
+        if (mutex_) CloseHandle(mutex_);
+    }
+    SingleRun(const SingleRun&) = delete;
+    SingleRun& operator=(const SingleRun&) = delete;
+    bool AlreadyRunning() const { return alreadyRunning_; }
+
+private:
+    HANDLE mutex_;
+    bool alreadyRunning_ = false;
+};
+
 int RunCommand(const CliOptions& options) {
     const std::string settingsFile = options.settingsFile.value_or(ProgramFolder() + "rigmeter.pvs");
     // Two outputs in one file would leave only the last; an output over the settings would lose them.
@@ -286,6 +317,11 @@ int RunCommand(const CliOptions& options) {
                                                                {"--report", options.reportFile.value_or("")},
                                                                {"--trace", options.traceFile.value_or("")}}))
         return UsageError(*same);
+    const SingleRun single;
+    if (single.AlreadyRunning()) {
+        Err("Another run of rigmeter-cli is in progress on this PC; try again when it has ended");
+        return kExitUsage;
+    }
     ConsoleSession session(settingsFile);
     session.result.toolVersion = ProgramVersion();
     session.result.startedUtc = UtcNowText();
@@ -310,6 +346,9 @@ int RunCommand(const CliOptions& options) {
                                 : "There is no fixed drive");
     const bool quietStdout = options.jsonFile && *options.jsonFile == "-";
     const int fitLine = FitLine(options.fitFrom, *session.state.RangePVS);
+    if (const int verdicts = VerdictCount(*session.state.RangePVS); verdicts > 0 && fitLine > verdicts)
+        return UsageError("The fit line Result" + std::to_string(fitLine) +
+                          " is beyond the settings' last verdict, Result" + std::to_string(verdicts));
     const CheckOutcome outcome = ConsoleCheckRun(session, *drive).Run();
     session.result.test = CollectTestResult(outcome);
     if (!quietStdout) PrintTestResult(*session.result.test);
@@ -317,7 +356,7 @@ int RunCommand(const CliOptions& options) {
     for (const std::string& reason : outcome.errors) Err(reason);
     const std::optional<Verdict> verdict = outcome.StandingVerdict();
     RunOutcome exit{outcome.LacksSpace(),
-                    outcome.Failed() || !outcome.errors.empty(),
+                    outcome.Failed() || !outcome.errors.empty() || outcome.evaluation.formulaFailed,
                     verdict ? std::optional<int>(verdict->index) : std::nullopt,
                     session.queryTimedOut,
                     true,

@@ -121,6 +121,18 @@ TEST(FitLineTest, ReadFromTheSettingsDocument) {
     EXPECT_EQ(FitLine(5, *testing::SettingsDocument("<FitFromResult>4</FitFromResult>")), 5);
 }
 
+TEST(FitLineTest, VerdictCountIsTheNumberOfResultsRead) {
+    EXPECT_EQ(VerdictCount(*testing::SettingsDocument("<ResultValues><Result1 Percentage=\"50\">a</Result1>"
+                                                      "<Result2 Percentage=\"100\">b</Result2></ResultValues>")),
+              2);
+    EXPECT_EQ(VerdictCount(*testing::SettingsDocument("<ResultValues><Result1>a</Result1><Result3>c</Result3>"
+                                                      "</ResultValues>")),
+              1)
+        << "an entry after a gap is never read";
+    EXPECT_EQ(VerdictCount(*testing::SettingsDocument("<ResultValues/>")), 0);
+    EXPECT_EQ(VerdictCount(*testing::SettingsDocument("<Other/>")), 0);
+}
+
 struct ExitCase {
     RunOutcome outcome;
     int code;

@@ -227,6 +227,26 @@ def wait_for(condition, seconds):
     return True
 
 
+class SecondRunRefused(unittest.TestCase):
+    """A second run while one is measuring would measure the disk the first one writes to."""
+
+    def test_a_second_run_while_one_runs(self):
+        fit = win(os.path.join(FIXTURES, "fit.pvs"))
+        process, out_file, err_file = start("run", "--settings", fit)
+        try:
+            self.assertTrue(wait_for(lambda: scratch_files() or process.poll() is not None, 60),
+                            "the first run's disk test did not start within 60 s")
+            self.assertIsNone(process.poll(), read_output(err_file))
+            second = cli("run", "--settings", fit, "--json", "-")
+            self.assertEqual(second.returncode, 2, second.stderr)
+            self.assertIn("Another run of rigmeter-cli is in progress", second.stderr)
+            self.assertEqual(second.stdout, "")
+        finally:
+            process.kill()
+            process.wait()
+        self.assertTrue(wait_for(lambda: not scratch_files(), 10), scratch_files())
+
+
 class StoppedDuringTheDiskTest(unittest.TestCase):
     """A run stopped while it writes its scratch file leaves none behind: killed outright, or
     stopped with Ctrl+C (which Wine delivers as SIGINT)."""
@@ -275,6 +295,12 @@ class EndsBeforeMeasuring(unittest.TestCase):
             self.assertEqual(result.returncode, 2, args)
             self.assertEqual(result.stdout, "")
             self.assertIn("Usage:", result.stderr)
+
+    def test_fit_line_beyond_the_last_verdict(self):
+        result = cli("run", "--settings", win(os.path.join(FIXTURES, "fit.pvs")), "--fit-from", "9")
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("is beyond the settings' last verdict, Result5", result.stderr)
+        self.assertNotIn("Testing the disk write speed", result.stderr)
 
     def test_two_outputs_in_one_file(self):
         same = win(os.path.join(OUT, "same.out"))
