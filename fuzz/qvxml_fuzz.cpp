@@ -2,7 +2,8 @@
 // bit 0 scrambles the document with a fixed key, bit 1 ignores case in paths, bit 2 accepts
 // several roots, bits 3 to 5 choose scrambled, compact and character-reference writing.
 // Whatever the input, reading ends with the tree or one of the program's errors; every element
-// and attribute can be found by its name; a tree that reads is written and reads back unchanged.
+// and attribute can be found by its name; a document that reads and has an element (the program
+// writes no other) is written and reads back unchanged.
 #include "support/errors.h"
 #include "support/qvxml.h"
 
@@ -88,6 +89,17 @@ bool SameTree(const TQvXMLNode& a, const TQvXMLNode& b) {
     return true;
 }
 
+// Blanks alone read as an empty document, which scrambled is a key alone: that reads as nothing,
+// so the settings tools refuse to write a document without an element.
+bool HasRootElement(const TQvXMLBrowser& browser) {
+    try {
+        browser.CheckRootElement();
+        return true;
+    } catch (const rigmeter::TXML_Unspecified_Exception&) {
+        return false;
+    }
+}
+
 void WriteAndReadBack(TQvXMLBrowser& browser, std::uint8_t mode) {
     browser.FAcceptMultiRootsOnSaving = true;
     browser.FEncrypted = (mode & 8) != 0;
@@ -122,6 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         read = false;  // the tree keeps what the last attempt read
     }
     Search(browser);
-    if (read) WriteAndReadBack(browser, mode);
+    if (read && HasRootElement(browser)) WriteAndReadBack(browser, mode);
     return 0;
 }
