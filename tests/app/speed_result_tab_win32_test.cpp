@@ -341,7 +341,7 @@ TEST_F(CheckRunWindow, AFullRunFromTheButtonEndsWithAVerdictAndItsFace) {
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(errorTexts.empty());
 
-    const std::vector<std::string> run = LogFrom("btnTestSpeedClick");
+    std::vector<std::string> run = LogFrom("btnTestSpeedClick");
     const std::vector<std::string> steps = {"btnTestSpeedClick",
                                             "ClearMTAndHDFromList",
                                             "CheckHardDiskSpaceAvailability",
@@ -351,9 +351,14 @@ TEST_F(CheckRunWindow, AFullRunFromTheButtonEndsWithAVerdictAndItsFace) {
                                             "   Windows drive :8",
                                             "   Available space :             50.000",
                                             "CheckHardDiskSpeed",
+                                            "   value disk:",
                                             "GetResultValueFromPVS",
                                             "CheckMultiThreadAndCPUPerformance"};
     ASSERT_GE(run.size(), steps.size());
+    // The disk's seconds, to the tenth, differ from run to run.
+    ASSERT_TRUE(run[9].starts_with("   value disk:")) << run[9];
+    std::printf("The disk test wrote for %s s\n", run[9].substr(14).c_str());
+    run[9] = "   value disk:";
     EXPECT_EQ(std::vector<std::string>(run.begin(), run.begin() + steps.size()), steps);
     EXPECT_TRUE(Logged("   Write the text in label"));
     EXPECT_TRUE(Logged("   iValue " + std::to_string(form->iFinalPerc)));
