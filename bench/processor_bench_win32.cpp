@@ -1,28 +1,44 @@
-// The processor test's workload as the test run starts it: ten workers at once on the program's
-// work table, timed from the start to the last worker's finish, with the process's peak memory.
-// Usage: bench_processor [rounds]
+// The processor test as the test run does it: rounds of ten workers at once on the program's work
+// table, each timed from its start to the last worker's finish, and the median of three rounds
+// that the bands read; then the process's peak memory. Usage: bench_processor [tests]
 #include <windows.h>
 // after windows.h, which it needs
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "speedtest/clock.h"
+#include "speedtest/measurement.h"
 #include "speedtest/multithread_performance.h"
+#include "speedtest/processor_check.h"
 
 namespace rigmeter {
 namespace {
 
-// One run: the span in milliseconds and the value the bands read.
-void RunOnce(int round) {
+// One round: the span in milliseconds from the start to the last worker's finish.
+std::int64_t RunRound() {
     const std::int64_t start = SystemClock().Milliseconds();
     const auto run = std::make_shared<WorkerRun>();
     for (int i = 0; i < kPerformanceWorkers; ++i) TPCPerformanceThread::Start(run);
-    const int measured = WaitForWorkers(*run, kPerformanceWorkers, start, SystemClock());
-    const std::int64_t spanMs = run->lastFinishedMs.load() - start;
-    std::printf("round %d: %.2f s to the last finish, measured value %d\n", round, spanMs / 1000.0, measured);
+    return WaitForWorkers(*run, kPerformanceWorkers, start, SystemClock());
+}
+
+// One test: its rounds in tenths of a second (rounded up, as the test reads them) and their median.
+void RunTest(int test) {
+    std::vector<std::int64_t> spans;
+    std::printf("test %d:", test);
+    for (int round = 0; round < kProcessorRounds; ++round) {
+        spans.push_back(RunRound());
+        std::printf(" %.1f", ProcessorTime(spans.back()).Seconds());
+        std::fflush(stdout);
+    }
+    std::sort(spans.begin(), spans.end());
+    const MeasuredTime median = ProcessorTime(spans[spans.size() / 2]);
+    std::printf(" s; median %.1f s (whole seconds %d)\n", median.Seconds(), median.wholeSeconds);
 }
 
 void PrintPeakMemory() {
@@ -37,7 +53,7 @@ void PrintPeakMemory() {
 }  // namespace rigmeter
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
+    const int tests = argc > 1 ? std::atoi(argv[1]) : 3;
     SYSTEM_INFO system{};
     GetSystemInfo(&system);
     DWORD_PTR processMask = 0, systemMask = 0;
@@ -45,7 +61,7 @@ int main(int argc, char** argv) {
     int usable = 0;
     for (DWORD_PTR bits = processMask; bits; bits &= bits - 1) ++usable;
     std::printf("%d processors, %d usable by this process\n", static_cast<int>(system.dwNumberOfProcessors), usable);
-    for (int round = 1; round <= rounds; ++round) rigmeter::RunOnce(round);
+    for (int test = 1; test <= tests; ++test) rigmeter::RunTest(test);
     rigmeter::PrintPeakMemory();
     return 0;
 }

@@ -50,7 +50,8 @@ void BandLookupBeyondEveryBand(benchmark::State& state) {
     const auto settings = SettingsWithBands(static_cast<int>(state.range(0)));
     const LogLine quiet = [](const std::string&) {};
     for (auto _ : state)
-        benchmark::DoNotOptimize(GetResultValueFromPVS(*settings, "HardDiskSpeedValues", 1 << 30, quiet));
+        benchmark::DoNotOptimize(
+            GetResultValueFromPVS(*settings, "HardDiskSpeedValues", MeasuredTime{1 << 30, 1 << 30}, quiet));
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BandLookupBeyondEveryBand)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();

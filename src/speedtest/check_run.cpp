@@ -210,13 +210,13 @@ void CheckRun::ClearMTAndHDFromList() { rigmeter::ClearMTAndHDFromList(state_, L
 
 void CheckRun::ReadHardDiskSpaceRequirements() { state_.ReadHardDiskSpaceRequirements(Logger()); }
 
-int CheckRun::GetResultValueFromPVS(const std::string& listName, int value) {
+int CheckRun::GetResultValueFromPVS(const std::string& listName, const MeasuredTime& time) {
     const LogLine log = Logger();
     if (!state_.RangePVS) {
         log("GetResultValueFromPVS");
         return 0;  // without a settings file no band can score
     }
-    return rigmeter::GetResultValueFromPVS(*state_.RangePVS, listName, value, log);
+    return rigmeter::GetResultValueFromPVS(*state_.RangePVS, listName, time, log);
 }
 
 bool CheckRun::IsTintarelAlreadyInstalled() {
@@ -259,7 +259,7 @@ Measurement CheckRun::CheckHardDiskSpeed(int maximum, int& position) {
         [this](int minimum, int maximum, int position) { view_.SetProgress(minimum, maximum, position); },
         system_.DiskSystem(),
         system_.Clock(),
-        [this](std::int32_t seconds) { return GetResultValueFromPVS("HardDiskSpeedValues", seconds); },
+        [this](const MeasuredTime& time) { return GetResultValueFromPVS("HardDiskSpeedValues", time); },
         Logger()};
     return rigmeter::CheckHardDiskSpeed(test);
 }
@@ -268,7 +268,7 @@ Measurement CheckRun::CheckMultiThreadAndCPUPerformance() {
     ParameterTable table = state_.Table();
     ProcessorTestContext test{
         table, system_.Clock(), [this](std::shared_ptr<WorkerRun> run) { system_.StartWorker(std::move(run)); },
-        [this](std::int32_t measured) { return GetResultValueFromPVS("MultiThreadValues", measured); }, Logger()};
+        [this](const MeasuredTime& time) { return GetResultValueFromPVS("MultiThreadValues", time); }, Logger()};
     return rigmeter::CheckMultiThreadAndCPUPerformance(test);
 }
 

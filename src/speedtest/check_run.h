@@ -196,7 +196,7 @@ private:
     Measurement CheckHardDiskSpeed(int maximum, int& position);
     Measurement CheckMultiThreadAndCPUPerformance();
     EvaluationResult ProcessTestResult();
-    int GetResultValueFromPVS(const std::string& listName, int value);
+    int GetResultValueFromPVS(const std::string& listName, const MeasuredTime& time);
     LogLine Logger();
 
     CheckRunState& state_;

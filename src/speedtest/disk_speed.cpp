@@ -26,7 +26,7 @@ void BufferedTextWriter::Flush() {
 
 // Each line's writes are timed on their own and added up, in microseconds: a line takes well under
 // a millisecond on a fast disk.
-std::int64_t TimeDiskWrites(BufferedTextWriter& writer,
+MeasuredTime TimeDiskWrites(BufferedTextWriter& writer,
                             std::string_view line,
                             int lines,
                             const std::function<void()>& afterLine,
@@ -38,7 +38,7 @@ std::int64_t TimeDiskWrites(BufferedTextWriter& writer,
         writingUs += clock.Microseconds() - start;
         afterLine();
     }
-    return writingUs / 100000;
+    return DiskTime(writingUs);
 }
 
 std::string NormalizeDrive(const std::string& drive) {

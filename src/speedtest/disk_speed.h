@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "speedtest/clock.h"
+#include "speedtest/measurement.h"
 
 namespace rigmeter {
 
@@ -39,12 +40,12 @@ private:
     std::size_t used_ = 0;
 };
 
-// Writes `line` `lines` times, calling `afterLine` after each, and returns the tenths of a second
-// (cut) that the writing took. Only the writing counts: whatever `afterLine` does (the progress
+// Writes `line` `lines` times, calling `afterLine` after each, and returns the time the writing
+// took (cut to the tenth and to the second). Only the writing counts: whatever `afterLine` does (the progress
 // and the window's message check) is left out, so a window dragged meanwhile, or a front end that
 // checks no messages at all, measures the same disk. The writer is not flushed: the time ends
 // before the file is closed.
-std::int64_t TimeDiskWrites(BufferedTextWriter& writer,
+MeasuredTime TimeDiskWrites(BufferedTextWriter& writer,
                             std::string_view line,
                             int lines,
                             const std::function<void()>& afterLine,

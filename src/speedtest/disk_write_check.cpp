@@ -51,18 +51,16 @@ Measurement DiskTestRun::Measure() {
     file_ = test_.system.CreateNewFile(path_);
     Advance();
     BufferedTextWriter writer(*file_);
-    const std::int64_t tenths = TimeDiskWrites(
+    const MeasuredTime time = TimeDiskWrites(
         writer, test_.lineBytes, kDiskTestLines, [this] { Advance(); }, test_.clock);
     // The time is taken before the close: the last partial buffer is written only now.
     writer.Flush();
     file_->Close();
-    const double seconds = static_cast<double>(tenths) / 10;
-    test_.log("   value disk:" + FloatToFixedStr(1, 1, seconds));
-    // The bands are whole seconds: the time is cut to them.
-    const std::int32_t score = test_.score(static_cast<std::int32_t>(tenths / 10));
+    test_.log("   value disk:" + FloatToFixedStr(1, 1, time.Seconds()));
+    const std::int32_t score = test_.score(time);
     test_.table.values.push_back(Int64ToStr(score));
     valueAdded_ = true;
-    return {seconds, score, {}};
+    return {time.Seconds(), score, {}};
 }
 
 void DiskTestRun::CleanUp() {

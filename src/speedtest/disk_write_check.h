@@ -39,7 +39,7 @@ struct DiskTestContext {
     std::function<void(int minimum, int maximum, int position)> setProgress;
     DiskTestSystem& system;
     TestClock& clock;
-    std::function<std::int32_t(std::int32_t seconds)> score;
+    std::function<std::int32_t(const MeasuredTime& time)> score;
     LogLine log;
 };
 

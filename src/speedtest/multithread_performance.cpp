@@ -18,8 +18,6 @@ namespace rigmeter {
 
 namespace {
 
-constexpr long long kWaitCapMs = 5 * 60 * 1000;
-
 struct DatabaseCloser {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
@@ -273,19 +271,13 @@ std::string WorkerRun::FirstError() const {
     return firstError_;
 }
 
-int MeasuredThreadValue(std::int64_t spanMs) {
-    if (spanMs <= 0) return 0;
-    const std::int64_t minutes = WholeMinutes(0, spanMs);
-    return static_cast<int>(minutes != 0 ? minutes * 60 : (spanMs + 999) / 1000);
-}
-
-int WaitForWorkers(const WorkerRun& run, int workers, std::int64_t startMs, TestClock& clock) {
+std::int64_t WaitForWorkers(const WorkerRun& run, int workers, std::int64_t startMs, TestClock& clock) {
     // The time of each check is only when the program looks; the measurement is when the work ended.
     while (run.Ended() < workers) {
-        if (clock.Milliseconds() - startMs >= kWaitCapMs) return MeasuredThreadValue(clock.Milliseconds() - startMs);
+        if (clock.Milliseconds() - startMs >= kWaitCapMs) return clock.Milliseconds() - startMs;
         clock.Sleep(kWorkerPollMs);
     }
-    return MeasuredThreadValue(std::max<std::int64_t>(0, run.lastFinishedMs.load() - startMs));
+    return std::max<std::int64_t>(0, run.lastFinishedMs.load() - startMs);
 }
 
 }  // namespace rigmeter

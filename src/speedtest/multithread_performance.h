@@ -17,6 +17,8 @@ namespace rigmeter {
 inline constexpr int kPerformanceWorkers = 10;
 inline constexpr int kRowsPerWorker = 10000;
 inline constexpr int kWorkerPollMs = 2000;
+// The processor test waits five minutes at most.
+inline constexpr std::int64_t kWaitCapMs = 5 * 60 * 1000;
 
 // One test run's counters of finished and failed workers and the time the last worker finished.
 // Each run has its own, so a worker left over from an earlier run can never count in a later one.
@@ -82,13 +84,9 @@ void StopPerformanceWorkers();
 // Waits until no worker of any run is running, at most `timeoutMs`; true when none is left.
 bool WaitForPerformanceWorkers(int timeoutMs);
 
-// Waits until `workers` have ended (finished or failed): checks at once, then every 2,000 ms, until five minutes
-// after `startMs`. Returns the measured value of the span from the start to the last worker's
-// finish (MeasuredThreadValue); when the cap ends the wait, of the span to that check.
-int WaitForWorkers(const WorkerRun& run, int workers, std::int64_t startMs, TestClock& clock);
-
-// The measured value of a span in milliseconds: whole minutes times 60 from one minute on,
-// otherwise the seconds rounded up, as the bands read "up to this many seconds".
-int MeasuredThreadValue(std::int64_t spanMs);
+// Waits until `workers` have ended (finished or failed): checks at once, then every 2,000 ms,
+// until five minutes after `startMs`. Returns the span in milliseconds from the start to the last
+// worker's finish; when the cap ends the wait, the span to that check.
+std::int64_t WaitForWorkers(const WorkerRun& run, int workers, std::int64_t startMs, TestClock& clock);
 
 }  // namespace rigmeter

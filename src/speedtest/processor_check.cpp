@@ -1,6 +1,8 @@
 #include "speedtest/processor_check.h"
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "support/errors.h"
 #include "support/localized.h"
@@ -14,6 +16,28 @@ namespace {
 // A worker ends within a row of being stopped; this is only a bound for a system that hangs.
 constexpr int kEarlierWorkersWaitMs = 60000;
 
+// One round: ten workers started at once; the span until the last has finished, in milliseconds.
+std::int64_t RunOneRound(ProcessorTestContext& test) {
+    // Workers that an earlier round's or run's cap stopped end after their row: this round neither
+    // competes with them nor times their end, and a counter of its own keeps them out of its count.
+    if (!WaitForPerformanceWorkers(kEarlierWorkersWaitMs)) test.log("   Workers of an earlier test still run");
+    const std::int64_t start = test.clock.Milliseconds();
+    const auto run = std::make_shared<WorkerRun>();
+    for (int i = 0; i < kPerformanceWorkers; ++i) test.startWorker(run);
+    const std::int64_t span = WaitForWorkers(*run, kPerformanceWorkers, start, test.clock);
+    run->stop = true;  // at the cap, the workers still busy end after their current row
+    // A worker that could not fill its table did less work: the time would flatter the PC.
+    if (const int failed = run->failed.load(); failed > 0)
+        throw Exception(Int64ToStr(failed) + " of " + Int64ToStr(kPerformanceWorkers) +
+                        " processor test workers failed: " + run->FirstError());
+    return span;
+}
+
+std::int64_t Median(std::vector<std::int64_t> spans) {
+    std::sort(spans.begin(), spans.end());
+    return spans[spans.size() / 2];
+}
+
 }  // namespace
 
 Measurement CheckMultiThreadAndCPUPerformance(ProcessorTestContext& test) {
@@ -23,24 +47,19 @@ Measurement CheckMultiThreadAndCPUPerformance(ProcessorTestContext& test) {
         test.table.names.push_back(LoadLocalizedText(sMultiThreadingPerformance));
         test.table.pvsNames.push_back(LoadLocalizedText(sKeyMultiThread));
         test.table.percentages.push_back("0");
-        // Workers that an earlier run's cap stopped end after their row: this run neither competes
-        // with them nor times their end, and a counter of its own keeps them out of its count.
-        if (!WaitForPerformanceWorkers(kEarlierWorkersWaitMs)) test.log("   Workers of an earlier test still run");
-        const std::int64_t start = test.clock.Milliseconds();
-        const auto run = std::make_shared<WorkerRun>();
-        for (int i = 0; i < kPerformanceWorkers; ++i) test.startWorker(run);
-        const int measured = WaitForWorkers(*run, kPerformanceWorkers, start, test.clock);
-        run->stop = true;  // at the cap, the workers still busy end after their current row
-        // A worker that could not fill its table did less work: the time would flatter the PC.
-        if (const int failed = run->failed.load(); failed > 0)
-            throw Exception(Int64ToStr(failed) + " of " + Int64ToStr(kPerformanceWorkers) +
-                            " processor test workers failed: " + run->FirstError());
-        test.log("   value thread:" + Int64ToStr(measured));
-        const std::int32_t score = test.score(measured);
+        std::vector<std::int64_t> spans;
+        while (static_cast<int>(spans.size()) < kProcessorRounds) {
+            spans.push_back(RunOneRound(test));
+            test.log("   round thread:" + FloatToFixedStr(1, 1, ProcessorTime(spans.back()).Seconds()));
+            if (spans.back() >= kWaitCapMs) break;
+        }
+        const MeasuredTime time = ProcessorTime(spans.size() == kProcessorRounds ? Median(spans) : spans.back());
+        test.log("   value thread:" + FloatToFixedStr(1, 1, time.Seconds()));
+        const std::int32_t score = test.score(time);
         test.table.values.push_back(Int64ToStr(score));
         valueAdded = true;
         test.log("   PC speed in thread:" + Int64ToStr(score));
-        return {static_cast<double>(measured), score, {}};
+        return {time.Seconds(), score, {}};
     } catch (const std::exception& e) {
         if (!valueAdded) test.table.values.push_back("0");
         test.log(std::string("   ") + e.what());

@@ -1,5 +1,7 @@
 #include "speedtest/sample_pcs.h"
 
+#include <cmath>
+
 #include "speedtest/evaluation.h"
 #include "speedtest/settings_lookup.h"
 #include "support/localized.h"
@@ -36,10 +38,10 @@ Rows MakeRows(TQvXMLBrowser& settings, const SamplePc& pc, SampleIndex index) {
         rows.Add(sPrimaryDiskRating, pc.index.disk, sKeyWindowsPhd);
     }
     rows.Add(sCalculatedDiskSpeed,
-             std::to_string(GetResultValueFromPVS(settings, "HardDiskSpeedValues", pc.diskSeconds, quiet)),
+             std::to_string(GetResultValueFromPVS(settings, "HardDiskSpeedValues", SampleDiskTime(pc), quiet)),
              sKeyHardDiskSpeed);
     rows.Add(sMultiThreadingPerformance,
-             std::to_string(GetResultValueFromPVS(settings, "MultiThreadValues", pc.processorSeconds, quiet)),
+             std::to_string(GetResultValueFromPVS(settings, "MultiThreadValues", SampleProcessorTime(pc), quiet)),
              sKeyMultiThread);
     return rows;
 }
@@ -57,23 +59,43 @@ private:
 
 }  // namespace
 
+MeasuredTime SampleDiskTime(const SamplePc& pc) { return DiskTime(std::llround(pc.diskSeconds * 1e6)); }
+
+MeasuredTime SampleProcessorTime(const SamplePc& pc) { return ProcessorTime(std::llround(pc.processorSeconds * 1e3)); }
+
 // The figures are those of docs/rating.md: memory as Windows reports it (a little below the
 // nominal size), the disk and processor seconds of the model.
 const std::vector<SamplePc>& SamplePcs() {
     static const std::vector<SamplePc> pcs = {
-        {"2025 workstation", "Windows 11", TOsEnum::osWinNtNew, 0, 32112, 24576, 1, 1, {"8.5", "9.1", "9.0", "9.1"}},
+        {"2025 workstation",
+         "Windows 11",
+         TOsEnum::osWinNtNew,
+         0,
+         32112,
+         24576,
+         1.8,
+         0.31,
+         {"8.5", "9.1", "9.0", "9.1"}},
         {"2021 mid-range laptop",
          "Windows 10",
          TOsEnum::osWinNtNew,
          0,
          16056,
          9216,
-         2,
-         1,
+         2.8,
+         0.95,
          {"7.0", "8.2", "8.5", "8.6"}},
-        {"2016 office PC", "Windows 10", TOsEnum::osWinNtNew, 0, 8028, 4096, 3, 2, {"6.0", "7.5", "7.4", "7.8"}},
-        {"2012 PC", "Windows 7 Service Pack 1", TOsEnum::osWin7, 1, 4014, 1536, 5, 4, {"5.0", "5.9", "6.9", "5.9"}},
-        {"netbook", "Windows 10", TOsEnum::osWinNtNew, 0, 2007, 512, 17, 10, {"3.5", "4.9", "4.2", "5.5"}},
+        {"2016 office PC", "Windows 10", TOsEnum::osWinNtNew, 0, 8028, 4096, 3.8, 1.68, {"6.0", "7.5", "7.4", "7.8"}},
+        {"2012 PC",
+         "Windows 7 Service Pack 1",
+         TOsEnum::osWin7,
+         1,
+         4014,
+         1536,
+         5.7,
+         3.31,
+         {"5.0", "5.9", "6.9", "5.9"}},
+        {"netbook", "Windows 10", TOsEnum::osWinNtNew, 0, 2007, 512, 17.6, 9.14, {"3.5", "4.9", "4.2", "5.5"}},
     };
     return pcs;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pcinfo/os_info.h"
+#include "speedtest/measurement.h"
 
 namespace rigmeter {
 
@@ -26,10 +27,14 @@ struct SamplePc {
     int servicePack;
     int memoryMb;
     int freeMb;
-    int diskSeconds;
-    int processorSeconds;
+    double diskSeconds;  // the model's times, which the tests read as they read a measurement
+    double processorSeconds;
     WindowsIndexScores index;
 };
+
+// The model's times as the two tests would read them.
+MeasuredTime SampleDiskTime(const SamplePc& pc);
+MeasuredTime SampleProcessorTime(const SamplePc& pc);
 
 // The five classes, the newest first.
 const std::vector<SamplePc>& SamplePcs();

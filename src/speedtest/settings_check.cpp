@@ -123,12 +123,11 @@ std::optional<std::vector<TQvXMLNode*>> ReadEntries(TQvXMLBrowser& settings,
 // How the limits of a numbered list are read and what a limit below 0 means.
 struct LimitRules {
     std::string limitPath;  // "" for the entry's text
-    bool low32 = false;     // the program keeps the low 32 bits
     std::string belowZero;  // what a limit below 0 does
     std::string unreached;  // what a limit that does not rise does
 };
 
-// The limits of the bands or the verdicts must rise; returns the last one.
+// The limits of the verdicts must rise; returns the last one.
 std::optional<std::int64_t> CheckRisingLimits(TQvXMLBrowser& settings,
                                               const std::vector<TQvXMLNode*>& entries,
                                               const std::string& path,
@@ -142,7 +141,7 @@ std::optional<std::int64_t> CheckRisingLimits(TQvXMLBrowser& settings,
             rules.limitPath.empty() ? entries[i]->Text() : settings.XMLGetNodeText(entries[i], rules.limitPath, 0);
         if (!IsWholeNumber(text))
             problems.push_back(name + ": the limit " + Quoted(text) + " is not a whole number and reads as 0");
-        const std::int64_t limit = rules.low32 ? LowWord32(SafeStrToInt64(text)) : SafeStrToInt64(text);
+        const std::int64_t limit = SafeStrToInt64(text);
         if (limit < 0)
             problems.push_back(name + ": the limit " + Int64ToStr(limit) + " is below 0, so " + rules.belowZero);
         if (previous && limit <= *previous)
@@ -151,6 +150,47 @@ std::optional<std::int64_t> CheckRisingLimits(TQvXMLBrowser& settings,
         previous = limit;
     }
     return previous;
+}
+
+// A band's bound as a text for people: "2.5 s" for tenths, "2" for whole seconds.
+std::string BoundText(const BandBound& bound) {
+    if (!bound.tenths) return Int64ToStr(bound.value);
+    const std::int64_t size = bound.value < 0 ? -bound.value : bound.value;
+    return std::string(bound.value < 0 ? "-" : "") + Int64ToStr(size / 10) + "." + Int64ToStr(size % 10);
+}
+
+// The last tenth of a second that a band's bound holds. A whole bound sees the whole seconds: the
+// disk's time is cut to them, so "2" holds up to 2.9 s; the processor's is rounded up, so "2"
+// holds up to 2.0 s.
+std::int64_t LastTenthHeld(const BandBound& bound, bool timeIsCut) {
+    if (bound.tenths) return bound.value;
+    return bound.value * 10 + (timeIsCut && bound.value >= 0 ? 9 : 0);
+}
+
+// The bounds must be numbers of seconds, whole or with one decimal, and rise.
+void CheckBandBounds(const std::vector<TQvXMLNode*>& entries, const std::string& path, Problems& problems) {
+    const bool timeIsCut = path == "HardDiskSpeedValues";
+    std::optional<BandBound> previous;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string name = path + "/Value" + std::to_string(i + 1);
+        const std::string text = entries[i]->Text();
+        const BandBound bound = ReadBandBound(text);
+        if (!bound.tenths && !IsWholeNumber(text))
+            problems.push_back(name + ": the limit " + Quoted(text) +
+                               (IsDecimalNumber(text) ? " has more than one decimal and reads as 0"
+                                                      : " is not a number of seconds and reads as 0"));
+        if (bound.value < 0)
+            problems.push_back(name + ": the limit " + BoundText(bound) +
+                               " is below 0, so no measurement falls in this band (they are 0 or more)");
+        if (previous && LastTenthHeld(bound, timeIsCut) <= LastTenthHeld(*previous, timeIsCut)) {
+            std::string held = BoundText(*previous);
+            if (timeIsCut && !previous->tenths && bound.tenths)
+                held += " (which holds times up to " + BoundText({LastTenthHeld(*previous, true), true}) + " s)";
+            problems.push_back(name + ": the limit " + BoundText(bound) + " does not rise above Value" +
+                               std::to_string(i) + "'s " + held + ", so no measurement falls in this band");
+        }
+        previous = bound;
+    }
 }
 
 void CheckBands(TQvXMLBrowser& settings, const std::string& path, Problems& problems) {
@@ -162,10 +202,7 @@ void CheckBands(TQvXMLBrowser& settings, const std::string& path, Problems& prob
     const auto entries = ReadEntries(settings, list, path, "Value", "every measurement scores 0", problems);
     if (!entries) return;
     if (entries->empty()) problems.push_back(path + "/Value1 is missing: every measurement scores 0");
-    CheckRisingLimits(
-        settings, *entries, path, "Value",
-        {"", true, "no measurement falls in this band (they are 0 or more)", "no measurement falls in this band"},
-        problems);
+    CheckBandBounds(*entries, path, problems);
     for (std::size_t i = 0; i < entries->size(); ++i) {
         TQvXMLNode* band = (*entries)[i];
         const std::string name = path + "/Value" + std::to_string(i + 1);
@@ -193,7 +230,7 @@ std::size_t CheckVerdicts(TQvXMLBrowser& settings, Problems& problems) {
     if (entries->empty()) problems.push_back(path + "/Result1 is missing: no rating gets a verdict");
     const std::optional<std::int64_t> last = CheckRisingLimits(
         settings, *entries, path, "Result",
-        {"@Percentage", false, "only a rating below 0 gets this verdict", "no rating gets this verdict"}, problems);
+        {"@Percentage", "only a rating below 0 gets this verdict", "no rating gets this verdict"}, problems);
     for (std::size_t i = 0; i < entries->size(); ++i) {
         const std::string name = path + "/Result" + std::to_string(i + 1);
         if (Trim((*entries)[i]->Text()).empty())

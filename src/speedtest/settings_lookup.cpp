@@ -1,6 +1,7 @@
 #include "speedtest/settings_lookup.h"
 
 #include <exception>
+#include <optional>
 
 #include "support/errors.h"
 #include "support/qvxml.h"
@@ -19,6 +20,25 @@ void RestoreZeroNeeds(FreeSpaceRequirements& need) {
     if (need.freshDB == 0) need.freshDB = defaults.freshDB;
     if (need.upgradeTintarel == 0) need.upgradeTintarel = defaults.upgradeTintarel;
     if (need.upgradeDB == 0) need.upgradeDB = defaults.upgradeDB;
+}
+
+// The tenths of a number written with exactly one decimal, like "2.5", after leading blanks and
+// an optional sign; none for any other text.
+std::optional<std::int64_t> OneDecimalTenths(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const std::size_t digits = i;
+    std::int64_t whole = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (i - digits >= 15) return std::nullopt;  // no time reaches such a bound; read it as today
+        whole = whole * 10 + (text[i] - '0');
+    }
+    if (i == digits || i + 2 != text.size() || text[i] != '.' || text[i + 1] < '0' || text[i + 1] > '9')
+        return std::nullopt;
+    const std::int64_t tenths = whole * 10 + (text[i + 1] - '0');
+    return negative ? -tenths : tenths;
 }
 
 }  // namespace
@@ -84,9 +104,18 @@ void ReadHardDiskSpaceRequirements(TQvXMLBrowser& settings, FreeSpaceRequirement
     RestoreZeroNeeds(need);
 }
 
+BandBound ReadBandBound(std::string_view text) {
+    if (const std::optional<std::int64_t> tenths = OneDecimalTenths(text)) return {*tenths, true};
+    return {SettingsInt32(text), false};
+}
+
+bool WithinBound(const MeasuredTime& time, const BandBound& bound) {
+    return bound.tenths ? time.tenths <= bound.value : time.wholeSeconds <= bound.value;
+}
+
 std::int32_t GetResultValueFromPVS(TQvXMLBrowser& settings,
                                    const std::string& listName,
-                                   std::int32_t value,
+                                   const MeasuredTime& time,
                                    const LogLine& log) {
     log("GetResultValueFromPVS");
     try {
@@ -95,9 +124,9 @@ std::int32_t GetResultValueFromPVS(TQvXMLBrowser& settings,
         std::int32_t result = 0;
         std::int32_t lastScore = 0;
         for (TQvXMLNode* band : NumberedEntries(settings, list, "Value")) {
-            const std::int32_t bound = SettingsInt32(band->Text());
+            const BandBound bound = ReadBandBound(band->Text());
             lastScore = SettingsInt32(settings.XMLGetNodeText(band, "@Value", 0));
-            if (value <= bound) {
+            if (WithinBound(time, bound)) {
                 result = lastScore;
                 break;
             }

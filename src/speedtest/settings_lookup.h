@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "speedtest/free_space.h"
+#include "speedtest/measurement.h"
 
 namespace rigmeter {
 
@@ -41,12 +42,25 @@ std::optional<int> EntryNumber(TQvXMLBrowser& settings, std::string_view name, s
 // is logged ("   Error :" and its message), never raised.
 void ReadHardDiskSpaceRequirements(TQvXMLBrowser& settings, FreeSpaceRequirements& need, const LogLine& log);
 
-// The score of `value` in the band list `listName` (Value1, Value2 ...: the text is the band's
-// inclusive upper bound, @Value its score). The first band that holds the value wins; a value
-// above every band gets the last band's score. 0 when the list is missing or on any error.
+// A band's bound as its text gives it: whole seconds, or seconds with one decimal ("2.5", read
+// in tenths). Any other text reads the way every whole setting does: a number with more decimals,
+// or no number at all, as 0.
+struct BandBound {
+    std::int64_t value = 0;  // in tenths when `tenths`, else whole seconds (the low 32 bits kept)
+    bool tenths = false;
+};
+BandBound ReadBandBound(std::string_view text);
+
+// Whether `time` falls within a band that ends at `bound`, compared at the bound's own precision:
+// a whole bound sees the whole seconds, exactly as when the tests were timed in whole seconds.
+bool WithinBound(const MeasuredTime& time, const BandBound& bound);
+
+// The score of `time` in the band list `listName` (Value1, Value2 ...: the text is the band's
+// inclusive upper bound, @Value its score). The first band that holds the time wins; a time above
+// every band gets the last band's score. 0 when the list is missing or on any error.
 std::int32_t GetResultValueFromPVS(TQvXMLBrowser& settings,
                                    const std::string& listName,
-                                   std::int32_t value,
+                                   const MeasuredTime& time,
                                    const LogLine& log);
 
 }  // namespace rigmeter

@@ -66,28 +66,28 @@ private:
 };
 
 // What happens between the lines (the progress, the window's messages, a window being dragged)
-// takes time too, and none of it counts; the writing's time is cut to tenths.
+// takes time too, and none of it counts; the writing's time is cut to tenths and to seconds.
 TEST(TimeDiskWrites, WritesEveryLineAndCountsOnlyTheWritingInTenths) {
     struct Case {
         std::int64_t writeUs;
         std::int64_t betweenLinesUs;
-        std::int64_t tenths;
+        MeasuredTime time;
     };
-    for (const Case c :
-         {Case{25000, 0, 9}, Case{25000, 60000000, 9}, Case{100000, 7, 39}, Case{1540000, 0, 600}, Case{2000, 0, 0}}) {
+    for (const Case c : {Case{25000, 0, {9, 0}}, Case{25000, 60000000, {9, 0}}, Case{100000, 7, {39, 3}},
+                         Case{1540000, 0, {600, 60}}, Case{2000, 0, {0, 0}}}) {
         ManualClock clock;
         TimedFile file(clock, c.writeUs);
         BufferedTextWriter writer(file);
         int updates = 0;
         // 1,000 lines of 5 bytes: 39 full buffers of 128 bytes reach the file while the time runs.
-        const std::int64_t tenths = TimeDiskWrites(
+        const MeasuredTime time = TimeDiskWrites(
             writer, "abc\r\n", 1000,
             [&] {
                 ++updates;
                 clock.nowUs += c.betweenLinesUs;
             },
             clock);
-        EXPECT_EQ(tenths, c.tenths) << c.writeUs << " " << c.betweenLinesUs;
+        EXPECT_EQ(time, c.time) << c.writeUs << " " << c.betweenLinesUs;
         EXPECT_EQ(updates, 1000);
         EXPECT_EQ(file.stored.size(), 4992u) << "the last partial buffer waits for the close";
     }
@@ -148,14 +148,14 @@ TEST(TimeDiskWrites, AJumpOfTheLocalTimeChangesNothing) {
     RecordingFile file;
     BufferedTextWriter writer(file);
     int lines = 0;
-    const std::int64_t tenths = TimeDiskWrites(
+    const MeasuredTime time = TimeDiskWrites(
         writer, "abc\r\n", 1000,
         [&] {
             if (++lines == 500) SetTimeZone("XXX-1");  // one hour east of UTC from now on
         },
         SystemClock());
     SetTimeZone(restore);
-    EXPECT_EQ(tenths, 0);
+    EXPECT_EQ(time, MeasuredTime{});
 }
 
 }  // namespace

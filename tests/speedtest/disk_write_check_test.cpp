@@ -149,10 +149,10 @@ protected:
     FakeDisk disk;
     std::vector<int> positions;
     std::vector<std::size_t> storedAtProgress;
-    std::vector<std::int32_t> scoredSeconds;
+    std::vector<MeasuredTime> scoredTimes;
     std::vector<std::string> log;
-    std::function<std::int32_t(std::int32_t)> score = [this](std::int32_t seconds) {
-        scoredSeconds.push_back(seconds);
+    std::function<std::int32_t(const MeasuredTime&)> score = [this](const MeasuredTime& time) {
+        scoredTimes.push_back(time);
         return 85;
     };
 };
@@ -199,7 +199,7 @@ TEST_F(DiskTest, TakesTheTimeBeforeTheFileIsClosed) {
 }
 
 // The timed writes are those of the 40,000 lines: 4,031,562 full buffers; the last 64 bytes go at
-// the close, after the time. The score sees whole seconds, cut; the measurement keeps tenths.
+// the close, after the time. The score sees the time cut to the tenth and to the second.
 struct SecondsCase {
     std::int64_t writeUs;
     std::int64_t progressUs;  // the progress and message check after each line: never counted
@@ -222,7 +222,9 @@ TEST_P(DiskSeconds, CountOnlyTheWritingInTenths) {
                              score,    [&](const std::string& text) { log.push_back(text); }};
         return CheckHardDiskSpeed(test);
     }();
-    EXPECT_EQ(scoredSeconds, std::vector<std::int32_t>{GetParam().scored});
+    ASSERT_EQ(scoredTimes.size(), 1u);
+    EXPECT_EQ(scoredTimes[0].wholeSeconds, GetParam().scored);
+    EXPECT_EQ(scoredTimes[0].tenths, static_cast<std::int32_t>(GetParam().seconds * 10 + 0.5));
     ASSERT_TRUE(measured.seconds);
     EXPECT_DOUBLE_EQ(*measured.seconds, GetParam().seconds);
     EXPECT_EQ(measured.score, 85);
@@ -282,7 +284,7 @@ TEST_F(DiskTest, ADiskThatFillsUpHalfWayGivesZeroAndLeavesNoFile) {
     EXPECT_TRUE(disk.files.empty()) << "the partial file is deleted";
     ASSERT_EQ(disk.deletedFiles.size(), 1u);
     EXPECT_GT(disk.deletedFiles[0].bytes, 0u);
-    EXPECT_TRUE(scoredSeconds.empty());
+    EXPECT_TRUE(scoredTimes.empty());
     EXPECT_EQ(log, (std::vector<std::string>{"CheckHardDiskSpeed", "   There is not enough space on the disk."}));
     EXPECT_LT(positions.size(), 40002u) << "the writing stopped";
 }
@@ -316,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DiskTest, AScoreThatFailsStillCompletesTheRow) {
-    score = [](std::int32_t) -> std::int32_t { throw std::runtime_error("no score"); };
+    score = [](const MeasuredTime&) -> std::int32_t { throw std::runtime_error("no score"); };
     Run();
     EXPECT_EQ(LastRow(), kFailedRow);
     EXPECT_TRUE(disk.files.empty());
@@ -337,7 +339,7 @@ TEST_P(DiskWorkloads, AMissingOrCutTextIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(LastRow(), kFailedRow);
     EXPECT_TRUE(disk.files.empty());
     EXPECT_TRUE(disk.createdFolders.empty());
-    EXPECT_TRUE(scoredSeconds.empty());
+    EXPECT_TRUE(scoredTimes.empty());
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1], "   The disk test's text is missing or incomplete: " + std::to_string(GetParam().lineBytes) +
                           " of 12901 bytes a line");

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "speedtest/measurement.h"
 #include "support/errors.h"
 
 namespace rigmeter {
@@ -38,7 +39,7 @@ private:
 
 struct WaitCase {
     long long finishAfterMs;
-    int measured;
+    std::int64_t spanMs;
     int sleeps;
 };
 
@@ -47,27 +48,38 @@ class WaitForWorkersTest : public testing::TestWithParam<WaitCase> {};
 TEST_P(WaitForWorkersTest, ChecksEveryTwoSecondsForAtMostFiveMinutes) {
     WorkerRun run;
     FakeClock clock(run, GetParam().finishAfterMs);
-    EXPECT_EQ(WaitForWorkers(run, kPerformanceWorkers, FakeClock::kStart, clock), GetParam().measured);
+    EXPECT_EQ(WaitForWorkers(run, kPerformanceWorkers, FakeClock::kStart, clock), GetParam().spanMs);
     EXPECT_EQ(clock.sleeps, GetParam().sleeps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases,
                          WaitForWorkersTest,
-                         testing::Values(WaitCase{0, 0, 0},              // done before the first check
-                                         WaitCase{7300, 8, 4},           // seen at the check after 8 s
-                                         WaitCase{6100, 7, 4},           // the finish counts, not the check
-                                         WaitCase{59000, 59, 30},        // seen at 60 s, done at 59 s
-                                         WaitCase{150000, 120, 75},      // two whole minutes, not 150 s
-                                         WaitCase{1000000000, 300, 150}  // never: the cap at five minutes
+                         testing::Values(WaitCase{0, 0, 0},                 // done before the first check
+                                         WaitCase{7300, 7300, 4},           // seen at the check after 8 s
+                                         WaitCase{59000, 59000, 30},        // seen at 60 s, done at 59 s
+                                         WaitCase{1000000000, 300000, 150}  // never: the cap at five minutes
                                          ));
 
-TEST(MeasuredThreadValue, RoundsSecondsUpAndMinutesDown) {
+// The processor rounds both precisions up, so "up to 3 s" still holds 2.01 s, and counts whole
+// minutes from one minute on; the disk cuts both.
+TEST(MeasuredTime, EachTestRoundsTenthsAndSecondsItsOwnWay) {
     const struct {
-        std::int64_t spanMs;
-        int measured;
-    } cases[] = {{0, 0},      {1, 1},      {400, 1},     {1000, 1},     {1001, 2},
-                 {59900, 60}, {60000, 60}, {119999, 60}, {120000, 120}, {300000, 300}};
-    for (const auto& c : cases) EXPECT_EQ(MeasuredThreadValue(c.spanMs), c.measured) << c.spanMs;
+        std::int64_t milliseconds;
+        MeasuredTime time;
+    } processor[] = {{0, {0, 0}},           {-5, {0, 0}},         {1, {1, 1}},        {100, {1, 1}},
+                     {101, {2, 1}},         {999, {10, 1}},       {1001, {11, 2}},    {2999, {30, 3}},
+                     {3001, {31, 4}},       {59901, {600, 60}},   {60000, {600, 60}}, {119999, {600, 60}},
+                     {150000, {1200, 120}}, {300000, {3000, 300}}};
+    for (const auto& c : processor) EXPECT_EQ(ProcessorTime(c.milliseconds), c.time) << c.milliseconds << " ms";
+    const struct {
+        std::int64_t microseconds;
+        MeasuredTime time;
+    } disk[] = {{0, {0, 0}},           {-5, {0, 0}},
+                {99999, {0, 0}},       {100000, {1, 0}},
+                {999999, {9, 0}},      {1000000, {10, 1}},
+                {3099999, {30, 3}},    {59999999, {599, 59}},
+                {61000000, {610, 61}}, {214748364700000, {2147483647, 214748364}}};
+    for (const auto& c : disk) EXPECT_EQ(DiskTime(c.microseconds), c.time) << c.microseconds << " us";
 }
 
 // Workers finish in any order; the run keeps the latest time and counts each one once.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -75,6 +76,9 @@ TEST(ReadHardDiskSpaceRequirements, ElementOutsideTheRootIsNotRead) {
     EXPECT_EQ(need.upgradeDB, 2);
 }
 
+// A time of whole seconds.
+MeasuredTime Whole(std::int32_t seconds) { return {seconds * 10, seconds}; }
+
 struct BandCase {
     const char* name;
     std::string bands;
@@ -91,7 +95,7 @@ class BandTable : public ::testing::TestWithParam<BandCase> {};
 TEST_P(BandTable, ScoresTheFirstBandThatHoldsTheValue) {
     const auto settings = SettingsDocument(GetParam().bands);
     std::vector<std::string> log;
-    const std::int32_t score = GetResultValueFromPVS(*settings, "HardDiskSpeedValues", GetParam().value,
+    const std::int32_t score = GetResultValueFromPVS(*settings, "HardDiskSpeedValues", Whole(GetParam().value),
                                                      [&](const std::string& line) { log.push_back(line); });
     EXPECT_EQ(score, GetParam().score);
     EXPECT_EQ(log, std::vector<std::string>{"GetResultValueFromPVS"});
@@ -136,6 +140,55 @@ INSTANTIATE_TEST_SUITE_P(
                  0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A file of whole bounds scores exactly as when the tests were timed in whole seconds: the disk's
+// time cut to the second, the processor's rounded up, around every bound of the bands below.
+TEST(GetResultValueFromPVS, WholeBoundsSeeTheTimeInWholeSecondsAsTheyAlwaysDid) {
+    const auto settings = SettingsDocument(
+        "<HardDiskSpeedValues><Value1 Value=\"100\">1</Value1><Value2 Value=\"85\">2</Value2>"
+        "<Value3 Value=\"70\">3</Value3><Value4 Value=\"50\">5</Value4><Value5 Value=\"30\">8</Value5>"
+        "<Value6 Value=\"15\">13</Value6><Value7 Value=\"5\">100000</Value7></HardDiskSpeedValues>");
+    const auto score = [&](const MeasuredTime& time) {
+        return GetResultValueFromPVS(*settings, "HardDiskSpeedValues", time, [](const std::string&) {});
+    };
+    // The score of each whole second as the bands above give it.
+    const std::int32_t byWholeSecond[] = {100, 100, 85, 70, 50, 50, 30, 30, 30, 15, 15, 15, 15, 15, 5};
+    const auto expected = [&](std::int32_t whole) { return byWholeSecond[std::min<std::int32_t>(whole, 14)]; };
+    for (std::int64_t ms = 0; ms <= 15000; ms += 1) {
+        const MeasuredTime processor = ProcessorTime(ms);
+        ASSERT_EQ(score(processor), expected((ms + 999) / 1000)) << ms << " ms";
+        const MeasuredTime disk = DiskTime(ms * 1000 + 999);
+        ASSERT_EQ(score(disk), expected(ms / 1000)) << ms << ".999 ms";
+    }
+}
+
+struct PrecisionCase {
+    const char* bound;  // the first band's bound; the second band holds every other time
+    MeasuredTime within;
+    MeasuredTime beyond;
+};
+
+// A bound with one decimal is read in tenths; one with more is no number the program reads, and
+// like any such text it reads as 0.
+TEST(GetResultValueFromPVS, ABoundWithOneDecimalSeesTheTenths) {
+    const PrecisionCase cases[] = {
+        {"2.5", ProcessorTime(2500), ProcessorTime(2501)}, {"2.5", DiskTime(2599999), DiskTime(2600000)},
+        {" 0.1", ProcessorTime(100), ProcessorTime(101)},  {"3.0", DiskTime(3099999), DiskTime(3100000)},
+        {"3.0", ProcessorTime(3000), ProcessorTime(3001)}, {"3", ProcessorTime(3000), ProcessorTime(3001)},
+        {"3", DiskTime(3999999), DiskTime(4000000)},       {"2.55", DiskTime(999999), ProcessorTime(1)},
+        {"2.", DiskTime(999999), ProcessorTime(1)},        {".5", DiskTime(999999), ProcessorTime(1)},
+        {"2,5", DiskTime(999999), ProcessorTime(1)},
+    };
+    for (const PrecisionCase& c : cases) {
+        const auto settings = SettingsDocument(std::string("<MultiThreadValues><Value1 Value=\"90\">") + c.bound +
+                                               "</Value1><Value2 Value=\"40\">100000</Value2></MultiThreadValues>");
+        const auto score = [&](const MeasuredTime& time) {
+            return GetResultValueFromPVS(*settings, "MultiThreadValues", time, [](const std::string&) {});
+        };
+        EXPECT_EQ(score(c.within), 90) << c.bound << " at " << c.within.tenths << " tenths";
+        EXPECT_EQ(score(c.beyond), 40) << c.bound << " at " << c.beyond.tenths << " tenths";
+    }
+}
+
 // The bands of a list with `count` entries: Value n ends at n seconds and scores n % 100.
 std::string CountedBands(int count) {
     std::string bands = "<HardDiskSpeedValues>";
@@ -148,7 +201,7 @@ std::string CountedBands(int count) {
 TEST(GetResultValueFromPVS, ReadsTwentyThousandBandsInOnePass) {
     const auto settings = SettingsDocument(CountedBands(20000));
     const auto score = [&](std::int32_t value) {
-        return GetResultValueFromPVS(*settings, "HardDiskSpeedValues", value, [](const std::string&) {});
+        return GetResultValueFromPVS(*settings, "HardDiskSpeedValues", Whole(value), [](const std::string&) {});
     };
     EXPECT_EQ(score(19999), 99);
     EXPECT_EQ(score(20000), 0) << "a matching band that scores 0 gives the last score read, its own";
@@ -159,7 +212,7 @@ TEST(GetResultValueFromPVS, ReadsTwentyThousandBandsInOnePass) {
 TEST(GetResultValueFromPVS, AListLongerThanTheProgramTakesIsAnErrorThatScoresZero) {
     const auto settings = SettingsDocument(CountedBands(kMaxNumberedEntries + 1));
     std::vector<std::string> log;
-    EXPECT_EQ(GetResultValueFromPVS(*settings, "HardDiskSpeedValues", 5,
+    EXPECT_EQ(GetResultValueFromPVS(*settings, "HardDiskSpeedValues", Whole(5),
                                     [&](const std::string& line) { log.push_back(line); }),
               0);
     EXPECT_EQ(log, (std::vector<std::string>{"GetResultValueFromPVS",
@@ -207,7 +260,7 @@ TEST(GetResultValueFromPVS, AnErrorIsLoggedAndScoresZero) {
         "<HardDiskSpeedValues><Value1 Value=\"100\">"
         "<xsl:value-of select=\"PRIVATE_SETTINGS/HardDiskSpeedValues/Value1\"/></Value1></HardDiskSpeedValues>");
     std::vector<std::string> log;
-    EXPECT_EQ(GetResultValueFromPVS(*settings, "HardDiskSpeedValues", 10,
+    EXPECT_EQ(GetResultValueFromPVS(*settings, "HardDiskSpeedValues", Whole(10),
                                     [&](const std::string& line) { log.push_back(line); }),
               0);
     EXPECT_EQ(log, (std::vector<std::string>{"GetResultValueFromPVS", std::string("   ") + kCircleError}));
