@@ -1,6 +1,6 @@
 // The disk test's own cost: its write loop with the please-wait window's progress update after
 // every line, against the same 128-byte writes bare and with one message check per line, in the
-// same folder.
+// same folder; and what the test measures of its loop, the writing alone.
 // Usage: bench_disk [rounds] [lines] [folder]
 #include <windows.h>
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "speedtest/clock.h"
 #include "speedtest/disk_speed.h"
 #include "speedtest/disk_write_check_win32.h"
 #include "speedtest/filler_text.h"
@@ -28,15 +29,27 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+using WriteLoop = std::function<void(BufferedTextWriter&, int lines, const std::function<void()>& afterLine)>;
+
 // Writes `lines` lines to a fresh file through the 128-byte writer; `afterLine` runs after each.
-template <class AfterLine>
-double TimedWrite(const std::string& path, const std::string& line, int lines, AfterLine afterLine) {
+// `loop` is the loop that writes them, a plain one unless given.
+double TimedWrite(const std::string& path,
+                  const std::string& line,
+                  int lines,
+                  const std::function<void(int)>& afterLine,
+                  const WriteLoop& loop = nullptr) {
     std::unique_ptr<ScratchFile> file = CreateScratchFile(path);
     BufferedTextWriter writer(*file);
+    int done = 0;
+    const std::function<void()> afterEach = [&] { afterLine(done++); };
     const Clock::time_point start = Clock::now();
-    for (int i = 0; i < lines; ++i) {
-        writer.Write(line);
-        afterLine(i);
+    if (loop) {
+        loop(writer, lines, afterEach);
+    } else {
+        for (int i = 0; i < lines; ++i) {
+            writer.Write(line);
+            afterEach();
+        }
     }
     const double seconds = SecondsSince(start);
     writer.Flush();
@@ -71,7 +84,7 @@ double Median(std::vector<double> values) {
 // message check per line, the work that keeping the window alive requires; and the test's own
 // loop with the please-wait window's progress after every line.
 struct RoundTimes {
-    double bare = 0, withMessageCheck = 0, testLoop = 0;
+    double bare = 0, withMessageCheck = 0, testLoop = 0, testMeasure = 0;
 };
 
 RoundTimes TimeRound(int round, const std::string& path, const std::string& line, int lines) {
@@ -83,7 +96,13 @@ RoundTimes TimeRound(int round, const std::string& path, const std::string& line
     };
     const auto testLoop = [&] {
         int position = 3;
-        times.testLoop = TimedWrite(path, line, lines, [&](int) { SetWaitProgress(1, 40005, ++position); });
+        MeasuredTime measured;
+        times.testLoop = TimedWrite(
+            path, line, lines, [&](int) { SetWaitProgress(1, 40005, ++position); },
+            [&](BufferedTextWriter& writer, int count, const std::function<void()>& afterLine) {
+                measured = TimeDiskWrites(writer, line, count, afterLine, SystemClock());
+            });
+        times.testMeasure = measured.Seconds();
     };
     // Rotate the order so that no loop always meets a warmer or fuller disk cache.
     const std::function<void()> loops[] = {bareLoop, checkLoop, testLoop};
@@ -97,21 +116,23 @@ int Run(int rounds, int lines, std::string folder) {
     const std::string path = AddBackslash(folder) + "SpeedBench.txt";
     const std::string line = DiskTestLineBytes(FillerTextLines());
     std::printf("%d rounds of %d lines (%zu bytes each) in %s\n", rounds, lines, line.size(), path.c_str());
-    std::vector<double> bare, checked, loop, ratios;
+    std::vector<double> bare, checked, loop, measured, ratios;
     for (int round = 1; round <= rounds; ++round) {
         const RoundTimes times = TimeRound(round, path, line, lines);
         bare.push_back(times.bare);
         checked.push_back(times.withMessageCheck);
         loop.push_back(times.testLoop);
+        measured.push_back(times.testMeasure);
         ratios.push_back(times.testLoop / times.withMessageCheck);
         std::printf(
-            "round %d: bare writes %.3f s, with a message check per line %.3f s, test loop %.3f s, "
-            "loop / checked %.3f\n",
-            round, times.bare, times.withMessageCheck, times.testLoop, ratios.back());
+            "round %d: bare writes %.3f s, with a message check per line %.3f s, test loop %.3f s "
+            "(it measures %.1f s), loop / checked %.3f\n",
+            round, times.bare, times.withMessageCheck, times.testLoop, times.testMeasure, ratios.back());
         std::fflush(stdout);
     }
-    std::printf("median: bare writes %.3f s, with a message check per line %.3f s, test loop %.3f s\n", Median(bare),
-                Median(checked), Median(loop));
+    std::printf(
+        "median: bare writes %.3f s, with a message check per line %.3f s, test loop %.3f s, which measures %.1f s\n",
+        Median(bare), Median(checked), Median(loop), Median(measured));
     std::printf("median ratio of the test loop to the checked writes %.3f\n", Median(ratios));
     std::printf("one repaint of the gauge: %.2f ms\n", GaugePaintMs());
     return 0;

@@ -1,6 +1,6 @@
 // The shipped settings file against the PC classes of docs/rating.md: each class, with the seconds
-// the model gives it, must get its verdict, with or without a Windows performance index, and no
-// legal PC state may need the formula warning.
+// the model gives it and with both tests 10 % faster or slower, must get its verdict, with or
+// without a Windows performance index, and no legal PC state may need the formula warning.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -38,6 +38,14 @@ SamplePc OnWindows(SamplePc pc, const std::string& label, TOsEnum os, int servic
     return pc;
 }
 
+// The same PC with both tests taking `factor` times the model's time.
+SamplePc Timed(SamplePc pc, double factor) {
+    pc.name += factor < 1 ? " faster" : " slower";
+    pc.diskSeconds *= factor;
+    pc.processorSeconds *= factor;
+    return pc;
+}
+
 struct ProfileCase {
     SamplePc pc;
     int verdictLow;  // the verdicts the class may get
@@ -50,17 +58,18 @@ void PrintTo(const ProfileCase& c, std::ostream* out) { *out << c.pc.name; }
 std::vector<ProfileCase> AllCases() {
     const SamplePc& strongest = Sample("2025 workstation");
     const SamplePc& weakest = Sample("netbook");
-    const ProfileCase classes[] = {
-        {Sample("2025 workstation"), 5, 5, {}},
-        {Sample("2021 mid-range laptop"), 4, 4, {}},
-        {Sample("2016 office PC"), 3, 3, {}},
-        {Sample("2012 PC"), 2, 2, {}},
-        {Sample("netbook"), 1, 1, {}},
-        {OnWindows(strongest, "XP", TOsEnum::osWinXP, 3), 1, 2, {}},
-        {OnWindows(weakest, "XP", TOsEnum::osWinXP, 3), 1, 2, {}},
-        {OnWindows(strongest, "Vista", TOsEnum::osWinVista, 2), 1, 2, {}},
-        {OnWindows(weakest, "Vista", TOsEnum::osWinVista, 0), 1, 2, {}},
-    };
+    std::vector<ProfileCase> classes;
+    for (const auto& [name, verdict] : {std::pair<const char*, int>{"2025 workstation", 5},
+                                        {"2021 mid-range laptop", 4},
+                                        {"2016 office PC", 3},
+                                        {"2012 PC", 2},
+                                        {"netbook", 1}})
+        for (const SamplePc& pc : {Sample(name), Timed(Sample(name), 0.9), Timed(Sample(name), 1.1)})
+            classes.push_back({pc, verdict, verdict, {}});
+    for (const SamplePc& pc :
+         {OnWindows(strongest, "XP", TOsEnum::osWinXP, 3), OnWindows(weakest, "XP", TOsEnum::osWinXP, 3),
+          OnWindows(strongest, "Vista", TOsEnum::osWinVista, 2), OnWindows(weakest, "Vista", TOsEnum::osWinVista, 0)})
+        classes.push_back({pc, 1, 2, {}});
     std::vector<ProfileCase> cases;
     for (const ProfileCase& c : classes)
         for (SampleIndex index : {SampleIndex::None, SampleIndex::Full, SampleIndex::WithoutProcessorScore}) {

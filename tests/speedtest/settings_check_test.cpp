@@ -55,9 +55,13 @@ TEST_P(BrokenSettings, PrintsOneLinePerProblemNamingTheElement) {
 
 // The shipped file's disk bands, as they stand in it.
 const std::string kDiskBands =
-    "<HardDiskSpeedValues>\n    <Value1 Value=\"100\">1</Value1>\n    <Value2 Value=\"85\">2</Value2>\n"
-    "    <Value3 Value=\"70\">3</Value3>\n    <Value4 Value=\"50\">5</Value4>\n    <Value5 Value=\"30\">8</Value5>\n"
-    "    <Value6 Value=\"15\">13</Value6>\n    <Value7 Value=\"5\">100000</Value7>\n  </HardDiskSpeedValues>";
+    "<HardDiskSpeedValues>\n    <Value1 Value=\"100\">1.2</Value1>\n    <Value2 Value=\"92\">1.5</Value2>\n"
+    "    <Value3 Value=\"84\">1.8</Value3>\n    <Value4 Value=\"76\">2.2</Value4>\n"
+    "    <Value5 Value=\"68\">2.7</Value5>\n    <Value6 Value=\"60\">3.3</Value6>\n"
+    "    <Value7 Value=\"52\">4.1</Value7>\n    <Value8 Value=\"44\">5.1</Value8>\n"
+    "    <Value9 Value=\"36\">6.3</Value9>\n    <Value10 Value=\"28\">7.8</Value10>\n"
+    "    <Value11 Value=\"20\">9.7</Value11>\n    <Value12 Value=\"12\">12.1</Value12>\n"
+    "    <Value13 Value=\"5\">15.1</Value13>\n    <Value14 Value=\"1\">100000</Value14>\n  </HardDiskSpeedValues>";
 
 // `count` disk bands with the limits 1, 2, 3 ..., except that the last repeats the one before it.
 std::string ManyBands(int count) {
@@ -76,18 +80,40 @@ const BrokenCase kBroken[] = {
      "<Fresh>\n      <Tintarel>1.5</Tintarel>",
      {"HardDiskSpace/Fresh/Tintarel: \"1.5\" is not a whole number of GiB above 0, so the built-in requirement "
       "applies"}},
+    // On the disk "2" holds the times from 2.3 s to 2.9 s, so only on the processor it does not rise.
     {"BandsThatDoNotRise",
-     "<Value3 Value=\"70\">3</Value3>\n    <Value4 Value=\"50\">5</Value4>\n    <Value5 Value=\"30\">8</Value5>\n    "
-     "<Value6 Value=\"15\">13</Value6>\n    <Value7 Value=\"5\">100000</Value7>\n  </HardDiskSpeedValues>",
-     "<Value3 Value=\"70\">2</Value3>\n    <Value4 Value=\"50\">5</Value4>\n    <Value5 Value=\"30\">8</Value5>\n    "
-     "<Value6 Value=\"15\">13</Value6>\n    <Value7 Value=\"5\">100000</Value7>\n  </HardDiskSpeedValues>",
-     {"HardDiskSpeedValues/Value3: the limit 2 does not rise above Value2's 2, so no measurement falls in this band"}},
+     "<Value3 Value=\"84\">1.8</Value3>\n    <Value4 Value=\"76\">2.2</Value4>\n    <Value5 Value=\"68\">2.7</Value5>",
+     "<Value3 Value=\"84\">1.5</Value3>\n    <Value4 Value=\"76\">2.2</Value4>\n    <Value5 Value=\"68\">2</Value5>",
+     {"HardDiskSpeedValues/Value3: the limit 1.5 does not rise above Value2's 1.5, so no measurement falls in this "
+      "band",
+      "MultiThreadValues/Value3: the limit 1.5 does not rise above Value2's 1.5, so no measurement falls in this band",
+      "MultiThreadValues/Value5: the limit 2 does not rise above Value4's 2.2, so no measurement falls in this band"}},
+    // The disk's time is cut to whole seconds for a whole bound, so "2" holds up to 2.9 s; the
+    // processor's is rounded up, so there "2" holds up to 2.0 s and 2.5 rises above it.
+    {"WholeBoundBeforeATenth",
+     "<Value4 Value=\"76\">2.2</Value4>\n    <Value5 Value=\"68\">2.7</Value5>",
+     "<Value4 Value=\"76\">2</Value4>\n    <Value5 Value=\"68\">2.5</Value5>",
+     {"HardDiskSpeedValues/Value5: the limit 2.5 does not rise above Value4's 2 (which holds times up to 2.9 s), so "
+      "no measurement falls in this band"}},
+    {"BoundWithTwoDecimals",
+     "<Value2 Value=\"92\">1.5</Value2>",
+     "<Value2 Value=\"92\">1.55</Value2>",
+     {"HardDiskSpeedValues/Value2: the limit \"1.55\" has more than one decimal and reads as 0",
+      "HardDiskSpeedValues/Value2: the limit 0 does not rise above Value1's 1.2, so no measurement falls in this band",
+      "MultiThreadValues/Value2: the limit \"1.55\" has more than one decimal and reads as 0",
+      "MultiThreadValues/Value2: the limit 0 does not rise above Value1's 1.2, so no measurement falls in this band"}},
+    {"BoundNotANumber",
+     "<Value14 Value=\"1\">100000</Value14>\n  </MultiThreadValues>",
+     "<Value14 Value=\"1\">forever</Value14>\n  </MultiThreadValues>",
+     {"MultiThreadValues/Value14: the limit \"forever\" is not a number of seconds and reads as 0",
+      "MultiThreadValues/Value14: the limit 0 does not rise above Value13's 15.1, so no measurement falls in this "
+      "band"}},
     {"BandNumberingWithAGap",
-     "<Value5 Value=\"30\">8</Value5>\n    <Value6 Value=\"15\">13</Value6>\n    <Value7 Value=\"5\">100000</Value7>\n "
-     " </MultiThreadValues>",
-     "<Value6 Value=\"15\">13</Value6>\n    <Value7 Value=\"5\">100000</Value7>\n  </MultiThreadValues>",
-     {"MultiThreadValues/Value6 is never read: Value5 is missing",
-      "MultiThreadValues/Value7 is never read: Value5 is missing"}},
+     "<Value12 Value=\"12\">12.1</Value12>\n    <Value13 Value=\"5\">15.1</Value13>\n    <Value14 Value=\"1\">100000"
+     "</Value14>\n  </MultiThreadValues>",
+     "<Value13 Value=\"5\">15.1</Value13>\n    <Value14 Value=\"1\">100000</Value14>\n  </MultiThreadValues>",
+     {"MultiThreadValues/Value13 is never read: Value12 is missing",
+      "MultiThreadValues/Value14 is never read: Value12 is missing"}},
     {"BandListMissing",
      "MultiThreadValues>",
      "MultiThreadValuesX>",
@@ -137,9 +163,9 @@ const BrokenCase kBroken[] = {
      {"ResultFormula/FormulaNoWindowsIndex is missing: the rating falls back on the plain average, after a "
       "warning"}},
     {"VerdictLimitsThatDoNotRise",
-     "<Result3 Percentage=\"68\">",
+     "<Result3 Percentage=\"63\">",
      "<Result3 Percentage=\"40\">",
-     {"ResultValues/Result3: the limit 40 does not rise above Result2's 44, so no rating gets this verdict"}},
+     {"ResultValues/Result3: the limit 40 does not rise above Result2's 42, so no rating gets this verdict"}},
     {"VerdictsThatDoNotReach100",
      "<Result5 Percentage=\"100\">",
      "<Result5 Percentage=\"95\">",
@@ -148,7 +174,7 @@ const BrokenCase kBroken[] = {
      "<Result5 Percentage=\"100\">This PC is an excellent match for Tintarel.</Result5>",
      "",
      {"ResultValues/Result5 is missing: a verdict has no text",
-      "ResultValues: the last limit 89 does not reach 100, so a higher rating gets no verdict"}},
+      "ResultValues: the last limit 87 does not reach 100, so a higher rating gets no verdict"}},
     {"BandWithoutScore",
      "<HardDiskSpeedValues>\n    <Value1 Value=\"100\">",
      "<HardDiskSpeedValues>\n    <Value1>",
@@ -159,13 +185,13 @@ const BrokenCase kBroken[] = {
      {"MultiThreadValues/Value1/@Value \"lots\" is not a whole number and reads as 0: a measurement in this band "
       "scores 0"}},
     {"NegativeFirstBandLimit",
-     "<HardDiskSpeedValues>\n    <Value1 Value=\"100\">1</Value1>",
+     "<HardDiskSpeedValues>\n    <Value1 Value=\"100\">1.2</Value1>",
      "<HardDiskSpeedValues>\n    <Value1 Value=\"100\">-1</Value1>",
      {"HardDiskSpeedValues/Value1: the limit -1 is below 0, so no measurement falls in this band (they are 0 or "
       "more)"}},
     {"BandNumberBeyondAnInt",
-     "<HardDiskSpeedValues>\n    <Value1 Value=\"100\">1</Value1>",
-     "<HardDiskSpeedValues>\n    <Value4294967297 Value=\"100\">1</Value4294967297>",
+     "<HardDiskSpeedValues>\n    <Value1 Value=\"100\">1.2</Value1>",
+     "<HardDiskSpeedValues>\n    <Value4294967297 Value=\"100\">1.2</Value4294967297>",
      {"HardDiskSpeedValues/Value4294967297 is never read: Value1 is missing",
       "HardDiskSpeedValues/Value2 is never read: Value1 is missing",
       "HardDiskSpeedValues/Value3 is never read: Value1 is missing",
@@ -173,14 +199,32 @@ const BrokenCase kBroken[] = {
       "HardDiskSpeedValues/Value5 is never read: Value1 is missing",
       "HardDiskSpeedValues/Value6 is never read: Value1 is missing",
       "HardDiskSpeedValues/Value7 is never read: Value1 is missing",
+      "HardDiskSpeedValues/Value8 is never read: Value1 is missing",
+      "HardDiskSpeedValues/Value9 is never read: Value1 is missing",
+      "HardDiskSpeedValues/Value10 is never read: Value1 is missing",
+      "HardDiskSpeedValues/Value11 is never read: Value1 is missing",
+      "HardDiskSpeedValues/Value12 is never read: Value1 is missing",
+      "HardDiskSpeedValues/Value13 is never read: Value1 is missing",
+      "HardDiskSpeedValues/Value14 is never read: Value1 is missing",
       "HardDiskSpeedValues/Value1 is missing: every measurement scores 0"}},
     {"BandNumberWithALeadingZero",
-     "<Value7 Value=\"5\">100000</Value7>\n  </MultiThreadValues>",
-     "<Value07 Value=\"5\">100000</Value07>\n  </MultiThreadValues>",
-     {"MultiThreadValues/Value07 is never read: the program looks for Value7"}},
+     "<Value9 Value=\"36\">6.3</Value9>\n    <Value10",
+     "<Value09 Value=\"36\">6.3</Value09>\n    <Value10",
+     {"HardDiskSpeedValues/Value09 is never read: the program looks for Value9",
+      "HardDiskSpeedValues/Value10 is never read: Value9 is missing",
+      "HardDiskSpeedValues/Value11 is never read: Value9 is missing",
+      "HardDiskSpeedValues/Value12 is never read: Value9 is missing",
+      "HardDiskSpeedValues/Value13 is never read: Value9 is missing",
+      "HardDiskSpeedValues/Value14 is never read: Value9 is missing",
+      "MultiThreadValues/Value09 is never read: the program looks for Value9",
+      "MultiThreadValues/Value10 is never read: Value9 is missing",
+      "MultiThreadValues/Value11 is never read: Value9 is missing",
+      "MultiThreadValues/Value12 is never read: Value9 is missing",
+      "MultiThreadValues/Value13 is never read: Value9 is missing",
+      "MultiThreadValues/Value14 is never read: Value9 is missing"}},
     {"SecondBandOfOneNumber",
-     "<Value7 Value=\"5\">100000</Value7>\n  </MultiThreadValues>",
-     "<Value7 Value=\"5\">100000</Value7><value2 Value=\"1\">1</value2>\n  </MultiThreadValues>",
+     "<Value14 Value=\"1\">100000</Value14>\n  </MultiThreadValues>",
+     "<Value14 Value=\"1\">100000</Value14><value2 Value=\"1\">1</value2>\n  </MultiThreadValues>",
      {"MultiThreadValues/Value2: a second Value2 is never read (the first one counts)"}},
     {"TwentyThousandBands",
      kDiskBands,
@@ -230,11 +274,11 @@ const BrokenCase kBroken[] = {
      "* PCTOS / 100</FormulaWindowsPerfIndex>",
      "* PCTOS / 100 + 0 * (1 / (PCTOS - 99.5))</FormulaWindowsPerfIndex>"},
     {"EmptyVerdictText",
-     "<Result4 Percentage=\"89\">This PC runs Tintarel well.</Result4>",
-     "<Result4 Percentage=\"89\"> </Result4>",
+     "<Result4 Percentage=\"87\">This PC runs Tintarel well.</Result4>",
+     "<Result4 Percentage=\"87\"> </Result4>",
      {"ResultValues/Result4 has no text: a PC with this verdict is shown none"}},
     {"NegativeFirstVerdictLimit",
-     "<Result1 Percentage=\"18\">",
+     "<Result1 Percentage=\"22\">",
      "<Result1 Percentage=\"-5\">",
      {"ResultValues/Result1: the limit -5 is below 0, so only a rating below 0 gets this verdict"}},
     {"FitLineAboveTheVerdicts",
