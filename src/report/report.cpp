@@ -71,6 +71,8 @@ private:
             Text(0, "Speed test result");
             Text(1, source_.parameters[i]);
             Text(2, At(source_.parameterValues, i, "the parameter values"));
+            if (i < source_.parameterUnits.size() && !source_.parameterUnits[i].empty())
+                Text(3, source_.parameterUnits[i]);
             Text(4, Trim(At(source_.percentages, i, "the percentages")), CellAlignment::Right);
         }
     }

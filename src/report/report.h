@@ -27,6 +27,8 @@ struct ReportSource {
     std::string resultCaption;
     std::int64_t finalPercentage = 0;
     std::vector<std::string> parameters, parameterValues, percentages;
+    // The unit column of each parameter row; the timed tests' rows give the seconds behind the score.
+    std::vector<std::string> parameterUnits;
     // Operating system, OS language, processor, cores, total memory, available memory,
     // allocated memory, display mode, user rights: caption and value labels.
     std::array<LabelPair, 9> systemInformation;

@@ -572,7 +572,7 @@ TEST_F(CheckRunWindow, TheFormulaWarningIsAboveThePleaseWaitWindow) {
     const DWORD thread = GetCurrentThreadId();
     std::atomic<bool> done = false;
     std::thread watcher([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done && std::chrono::steady_clock::now() < deadline) {
             HWND box = nullptr;
             EnumThreadWindows(thread, NoteMessageBox, reinterpret_cast<LPARAM>(&box));

@@ -199,7 +199,7 @@ class ShippedSettings(unittest.TestCase):
         self.assertIn("the file is UTF-16 (little-endian) text", result.stderr)
         wrapped = os.path.join(OUT, "wrapped.pvs")
         with open(wrapped, "w", encoding="utf-8") as f:
-            f.write(text.replace('<Value1 Value="100">1</Value1>', '<Value4294967297 Value="100">1</Value4294967297>'))
+            f.write(text.replace('<Value1 Value="100">1.2</Value1>', '<Value4294967297 Value="100">1.2</Value4294967297>'))
         result = cli("settings", "check", base.win(wrapped))
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertIn("HardDiskSpeedValues/Value4294967297 is never read: Value1 is missing", result.stdout)

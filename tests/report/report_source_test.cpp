@@ -136,5 +136,26 @@ TEST(MakeReportSource, BeforeARunThereIsNoVerdictAndAStandingOneIsWritten) {
     EXPECT_EQ(after.finalPercentage, 41);
 }
 
+// The unit column of the timed tests' rows gives the seconds behind their scores; a failed test
+// gives none, and neither does any other row nor a report before a run.
+TEST(MakeReportSource, TheTimedTestsRowsGiveTheirSecondsInTheUnitColumn) {
+    const std::vector<ParameterRow> rows = {{"Total memory", "8028", "RAM", "24.50"},
+                                            {"Calculated speed of the hard disk", "92", "HARDDISKSPEED", "92.00"},
+                                            {"Multi-threading performance", "0", "MULTITHREAD", "0.00"}};
+    CheckOutcome outcome;
+    outcome.disk = Measurement{1.4, 92, {}};
+    outcome.processor = Measurement{std::nullopt, std::nullopt, "1 of 10 processor test workers failed: out of memory"};
+    const StartupFindings findings;
+    const ReportSource after = MakeReportSource({"DESK-42", ""}, findings, rows, outcome);
+    EXPECT_EQ(after.parameterUnits, (std::vector<std::string>{"", "points for 1.4 s", ""}));
+    const RecordingExporter sheet = Sheet(after);
+    EXPECT_EQ(sheet.Rows(8, 10),
+              "Speed test result|Total memory|8028||24.50\n"
+              "Speed test result|Calculated speed of the hard disk|92|points for 1.4 s|92.00\n"
+              "Speed test result|Multi-threading performance|0||0.00\n");
+    const ReportSource before = MakeReportSource({"DESK-42", ""}, findings, rows, std::nullopt);
+    EXPECT_EQ(before.parameterUnits, (std::vector<std::string>{"", "", ""}));
+}
+
 }  // namespace
 }  // namespace rigmeter

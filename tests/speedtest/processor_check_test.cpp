@@ -54,6 +54,8 @@ struct ThreadCase {
     std::size_t sleeps;
 };
 
+void PrintTo(const ThreadCase& c, std::ostream* out) { *out << c.name; }
+
 class ProcessorTest : public ::testing::TestWithParam<ThreadCase> {};
 
 TEST_P(ProcessorTest, TakesTheMedianOfThreeRoundsAndScoresIt) {
@@ -77,7 +79,8 @@ TEST_P(ProcessorTest, TakesTheMedianOfThreeRoundsAndScoresIt) {
     const Measurement measured = CheckMultiThreadAndCPUPerformance(test);
     EXPECT_EQ(started, static_cast<int>(GetParam().roundLines.size()) * kPerformanceWorkers);
     EXPECT_EQ(scored, std::vector<MeasuredTime>{GetParam().scored});
-    EXPECT_EQ(measured.seconds, GetParam().scored.Seconds());
+    ASSERT_TRUE(measured.seconds.has_value());
+    EXPECT_DOUBLE_EQ(*measured.seconds, GetParam().scored.Seconds());
     EXPECT_EQ(clock.sleeps, std::vector<int>(GetParam().sleeps, 2000));
     EXPECT_EQ(lists.names, (std::vector<std::string>{"Total memory", "Multi-threading performance"}));
     EXPECT_EQ(lists.values, (std::vector<std::string>{"4096", "60"}));
