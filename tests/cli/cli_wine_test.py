@@ -391,6 +391,17 @@ class EndsBeforeMeasuring(unittest.TestCase):
             self.assertNotIn("Gathering", result.stderr)
         self.assertFalse(os.path.exists(os.path.join(OUT, "same.out")))
 
+    def test_json_dir_names_the_same_file_as_another_output(self):
+        info = cli_settled("info", "--json", "-")
+        self.assertEqual(info.returncode, 0, info.stderr)
+        computer_file = os.path.join(OUT, json.loads(info.stdout)["computer"] + ".json")
+        result = cli("run", "--settings", win(os.path.join(FIXTURES, "fit.pvs")), "--json-dir", win(OUT), "--report",
+                     win(computer_file))
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("--json-dir and --report name the same file", result.stderr)
+        self.assertNotIn("Gathering", result.stderr)
+        self.assertFalse(os.path.exists(computer_file))
+
     def test_json_dir_that_does_not_exist(self):
         missing = os.path.join(OUT, "no such folder")
         result = cli("run", "--settings", win(os.path.join(FIXTURES, "fit.pvs")), "--json-dir", win(missing),
@@ -438,7 +449,12 @@ class EndsBeforeMeasuring(unittest.TestCase):
         result = cli("run", "--settings", win(missing), "--json", "-")
         self.assertEqual(result.returncode, 3, result.stderr)
         self.assertIn("Cannot open file", result.stderr)
-        self.assertIn("Cannot open file", json.loads(result.stdout)["errors"][0])
+        outcome = json.loads(result.stdout)
+        self.assertIn("Cannot open file", outcome["errors"][0])
+        self.assertEqual(list(outcome)[:len(RUN_HEAD)], RUN_HEAD)
+        self.assertEqual((outcome["verdict"], outcome["rating"], outcome["fit"], outcome["exitCode"]),
+                         (None, None, None, 3))
+        self.assertIsNone(outcome["settingsSha256"])
 
     def test_drive_without_enough_space(self):
         path = os.path.join(OUT, "no-space.json")
