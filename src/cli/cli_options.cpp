@@ -129,7 +129,8 @@ std::string UsageText() {
            "  0  ready: the verdict is at or above the fit line (Result3 unless the settings file's\n"
            "     FitFromResult or --fit-from says otherwise); info, --help and --version succeeded\n"
            "  1  not ready: the verdict is below the fit line, or the drive lacks free space\n"
-           "  2  bad command line (unknown command or option, a drive that is not a fixed drive)\n"
+           "  2  bad command line (unknown command or option, a drive that is not a fixed drive, a\n"
+           "     --json-dir folder that does not exist)\n"
            "  3  the settings file is missing or unreadable\n"
            "  4  undetermined: no verdict (an evaluation error, a query that timed out)\n"
            "  6  an output file could not be written\n";
