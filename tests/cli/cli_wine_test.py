@@ -255,6 +255,33 @@ class LineForTheManagementTools(unittest.TestCase):
         self.assertIn(f"drive={result['drive']} ", self.result.stdout)
 
 
+class ReportThatCannotBeWritten(unittest.TestCase):
+    """A fit run whose report has no folder to go to: the JSON, written after the report, already
+    carries the exit code 6 that the program ends with, and the line says why."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.json_path = os.path.join(OUT, "report-missing.json")
+        cls.result = cli_settled("run", "--settings", win(os.path.join(FIXTURES, "fit.pvs")), "--json",
+                                 win(cls.json_path), "--report", win(os.path.join(OUT, "no folder", "r.xlsx")),
+                                 "--summary", "--quiet")
+
+    def test_exit_code_in_the_json_and_the_line(self):
+        self.assertEqual(self.result.returncode, 6, self.result.stderr)
+        self.assertIn("The report could not be written", self.result.stderr)
+        self.assertNotIn("Testing the disk write speed", self.result.stderr)
+        self.assertRegex(self.result.stdout,
+                         r"^Result5 rating=90 fit=yes exit=6 errors=1 drive=[A-Z] \| Sehr gut für Tintarel \| "
+                         r"The report could not be written")
+        self.assertLessEqual(len(self.result.stdout.rstrip("\n")), 200, self.result.stdout)
+        self.assertEqual(validate(self.json_path), (0, ""))
+        with open(self.json_path, encoding="ascii") as f:
+            result = json.load(f)
+        self.assertEqual((result["fit"], result["exitCode"]), (True, 6))
+        self.assertEqual(len(result["errors"]), 1, result["errors"])
+        self.assertTrue(result["errors"][0].startswith("The report could not be written"), result["errors"])
+
+
 class DiskTestWithoutItsFile(unittest.TestCase):
     """A disk test that cannot create its scratch file: a failed measurement, not a slow disk."""
 
