@@ -68,14 +68,27 @@ void AddTest(Json& json, const TestResult& test) {
     json["parameters"] = parameters;
     json["measurements"] = {{"diskSeconds", Optional(test.diskSeconds)},
                             {"processorSeconds", Optional(test.processorSeconds)}};
-    json["rating"] = Optional(test.rating);
-    json["verdict"] = test.verdict ? Json{{"index", test.verdict->index}, {"text", test.verdict->text}} : Json(nullptr);
+}
+
+// The fields a cut line must still show: the verdict, the rating, the fit and the exit code, then
+// the settings that rated it.
+void AddHead(Json& json, const CheckResult& result) {
+    if (result.run || result.test) {
+        const TestResult* test = result.test ? &*result.test : nullptr;
+        json["verdict"] = test && test->verdict ? Json{{"index", test->verdict->index}, {"text", test->verdict->text}}
+                                                : Json(nullptr);
+        json["rating"] = test ? Optional(test->rating) : Json(nullptr);
+        json["fit"] = Optional(result.fit);
+    }
+    json["exitCode"] = result.exitCode;
+    json["settingsSha256"] = Optional(result.settingsSha256);
 }
 
 }  // namespace
 
 std::string ResultJson(const CheckResult& result, bool compact) {
     Json json;
+    AddHead(json, result);
     json["schema"] = "rigmeter/1";
     json["tool"] = {{"name", result.toolName}, {"version", result.toolVersion}};
     json["computer"] = result.computer;

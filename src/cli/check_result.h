@@ -59,6 +59,12 @@ struct TestResult {
 };
 
 struct CheckResult {
+    // What leads the JSON, for people who read a line cut short. A run's result carries its
+    // verdict, rating and fit even when the run ended before its test; info's carries none.
+    bool run = false;
+    std::optional<bool> fit;                    // the verdict at or above the fit line; none when undetermined
+    int exitCode = 0;                           // the code the process exits with
+    std::optional<std::string> settingsSha256;  // of the settings file's bytes; none for info
     std::string toolName = "rigmeter-cli";
     std::string toolVersion;
     std::string computer;

@@ -37,7 +37,15 @@ ParsedCommandLine Refused(std::string error) { return {std::nullopt, std::move(e
 bool Takes(CliCommand command, const std::string& option) {
     if (option == "--json") return command == CliCommand::run || command == CliCommand::info;
     return command == CliCommand::run && (option == "--drive" || option == "--settings" || option == "--report" ||
-                                          option == "--trace" || option == "--fit-from");
+                                          option == "--trace" || option == "--fit-from" || option == "--json-dir");
+}
+
+// The options without a value (run's only); false for any other.
+bool SetFlag(CliOptions& options, const std::string& option) {
+    if (options.command != CliCommand::run) return false;
+    if (option == "--summary") return options.summary = true;
+    if (option == "--quiet") return options.quiet = true;
+    return false;
 }
 
 // Stores the value of a known option; false when the value is not valid for it.
@@ -47,6 +55,7 @@ bool Store(CliOptions& options, const std::string& option, const std::string& va
     if (value.empty()) return false;
     if (option == "--settings") options.settingsFile = value;
     if (option == "--json") options.jsonFile = value;
+    if (option == "--json-dir") options.jsonDir = value;
     if (option == "--report") options.reportFile = value;
     if (option == "--trace") options.traceFile = value;
     return true;
@@ -76,20 +85,29 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string option = LowerCase(args[i]);
+        if (SetFlag(options, option)) continue;
         if (!Takes(*command, option)) return Refused("Unknown option \"" + args[i] + "\" for " + LowerCase(args[0]));
         if (i + 1 >= args.size()) return Refused("The option " + option + " needs a value");
         if (!Store(options, option, args[++i]))
             return Refused("The value \"" + args[i] + "\" is not valid for " + option);
     }
+    if (options.jsonFile && options.jsonDir) return Refused("--json and --json-dir cannot be used together");
+    if (options.summary && options.jsonFile == "-")
+        return Refused("--summary and --json - would both write to stdout; give --json a file or use --json-dir");
     return {options, ""};
 }
 
 std::string UsageText() {
     return "Usage:\n"
-           "  rigmeter-cli run [--drive X] [--settings FILE] [--json FILE] [--report FILE.xlsx]\n"
-           "                   [--trace FILE.qvz] [--fit-from N]\n"
+           "  rigmeter-cli run [--drive X] [--settings FILE] [--json FILE | --json-dir DIR]\n"
+           "                   [--report FILE.xlsx] [--trace FILE.qvz] [--fit-from N] [--summary] [--quiet]\n"
            "      Gathers the facts about this PC, tests drive X (default: the first fixed drive with\n"
-           "      free space) and rates the PC. --json - writes the result to stdout as one line.\n"
+           "      free space) and rates the PC. --json - writes the result to stdout as one line;\n"
+           "      --json-dir writes DIR\\<computer>.json (DIR must exist). --summary prints one line\n"
+           "      of at most 200 characters instead of the rows and the verdict:\n"
+           "        Result3 rating=61 fit=yes exit=0 errors=0 drive=C | <verdict text> | <first error>\n"
+           "      (NoVerdict and rating=none without a verdict; not with --json -). --quiet keeps\n"
+           "      stderr empty unless the run fails (exit 2, 3, 4 or 6).\n"
            "      The settings file defaults to rigmeter.pvs beside this program.\n"
            "  rigmeter-cli info [--json FILE]\n"
            "      The facts about this PC (system, performance index, security products), no test.\n"
@@ -111,7 +129,8 @@ std::string UsageText() {
            "  0  ready: the verdict is at or above the fit line (Result3 unless the settings file's\n"
            "     FitFromResult or --fit-from says otherwise); info, --help and --version succeeded\n"
            "  1  not ready: the verdict is below the fit line, or the drive lacks free space\n"
-           "  2  bad command line (unknown command or option, a drive that is not a fixed drive)\n"
+           "  2  bad command line (unknown command or option, a drive that is not a fixed drive, a\n"
+           "     --json-dir folder that does not exist)\n"
            "  3  the settings file is missing or unreadable\n"
            "  4  undetermined: no verdict (an evaluation error, a query that timed out)\n"
            "  6  an output file could not be written\n";
@@ -198,6 +217,14 @@ int RunExitCode(const RunOutcome& outcome) {
     if (outcome.notEnoughSpace) return kExitNotReady;
     if (outcome.failed || !outcome.verdictIndex || outcome.queryTimedOut) return kExitUndetermined;
     return *outcome.verdictIndex >= outcome.fitLine ? kExitReady : kExitNotReady;
+}
+
+std::optional<bool> RunFit(const RunOutcome& outcome) {
+    RunOutcome written = outcome;
+    written.outputsWritten = true;
+    const int code = RunExitCode(written);
+    if (code == kExitUndetermined) return std::nullopt;
+    return code == kExitReady;
 }
 
 }  // namespace rigmeter

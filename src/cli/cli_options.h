@@ -29,6 +29,9 @@ struct CliOptions {
     std::optional<char> drive;  // upper case
     std::optional<std::string> settingsFile;
     std::optional<std::string> jsonFile;  // "-" is stdout
+    std::optional<std::string> jsonDir;   // the folder of <computer>.json; never with jsonFile
+    bool summary = false;                 // one line on stdout instead of the rows and the verdict
+    bool quiet = false;                   // stderr only when the run fails
     std::optional<std::string> reportFile;
     std::optional<std::string> traceFile;
     std::optional<int> fitFrom;  // the lowest verdict index that counts as fit
@@ -87,5 +90,9 @@ struct RunOutcome {
 // 6 when an output is missing; 1 when the drive lacks space; 4 without a verdict, after an error
 // or a query that timed out; otherwise 0 from the fit line on and 1 below it.
 int RunExitCode(const RunOutcome& outcome);
+
+// Whether the PC is fit, whatever became of the outputs: true where the exit code would be 0,
+// false where it would be 1, none where it would be 4.
+std::optional<bool> RunFit(const RunOutcome& outcome);
 
 }  // namespace rigmeter

@@ -10,9 +10,11 @@
 #include "security/product_state.h"
 #include "speedtest/settings_file.h"
 #include "support/date_time.h"
+#include "support/file_io.h"
 #include "support/folders.h"
 #include "support/local_time.h"
 #include "support/program.h"
+#include "support/sha256.h"
 #include "support/win32_text.h"
 
 namespace rigmeter {
@@ -40,10 +42,16 @@ std::string TimedOutText(const std::string& what) {
 
 std::string UtcNowText() { return IsoUtcText(UtcSecondsNow()); }
 
-ConsoleSession::ConsoleSession(std::optional<std::string> settingsFile)
-    : settingsFile_(std::move(settingsFile)), log_(logSystem_) {}
+ConsoleSession::ConsoleSession(std::optional<std::string> settingsFile,
+                               std::function<void(const std::string&)> showError)
+    : settingsFile_(std::move(settingsFile)), showError_(std::move(showError)), log_(logSystem_) {}
 
 void ConsoleSession::WriteLog(const std::string& line) { log_.WriteLog(logFile_, line); }
+
+void ConsoleSession::AddError(const std::string& error) {
+    result.errors.push_back(error);
+    if (showError_) showError_(error);
+}
 
 void ConsoleSession::WriteLines(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) WriteLog(line);
@@ -61,12 +69,17 @@ void ConsoleSession::Gather() {
 
 std::shared_ptr<TQvXMLBrowser> ConsoleSession::OpenSettingsFile() {
     if (!settingsFile_) return nullptr;
+    std::shared_ptr<TQvXMLBrowser> settings;
     try {
-        return OpenSettingsDocument(*settingsFile_);
+        settings = OpenSettingsDocument(*settingsFile_);
     } catch (const std::exception& e) {
         settingsError = e.what();
         throw;
     }
+    // The result names the settings that rated it by their bytes.
+    std::string bytes;
+    if (ReadWholeFile(*settingsFile_, bytes)) result.settingsSha256 = Sha256Hex(bytes);
+    return settings;
 }
 
 SystemInformation ConsoleSession::QuerySystemInformation() {
@@ -94,7 +107,7 @@ PerformanceIndex ConsoleSession::QueryPerformanceIndex(const TOS& os) {
         kQueryTimeLimit);
     if (answer.timedOut) {
         queryTimedOut = true;
-        result.errors.push_back(TimedOutText("Windows performance index"));
+        AddError(TimedOutText("Windows performance index"));
         WriteLog("   Error :" + result.errors.back());
         return {};
     }
@@ -125,7 +138,7 @@ SecurityFindings ConsoleSession::QuerySecurityProducts() {
         kQueryTimeLimit);
     if (answer.timedOut) {
         queryTimedOut = true;
-        result.errors.push_back(TimedOutText("Security centre"));
+        AddError(TimedOutText("Security centre"));
         WriteLog("   Error :" + result.errors.back());
         return {};
     }

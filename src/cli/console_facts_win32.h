@@ -2,6 +2,7 @@
 // the performance index and the security products, each query with a time limit.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +22,12 @@ namespace rigmeter {
 class ConsoleSession final : public StartupSteps {
 public:
     // Without a settings file (info) start-up opens none.
-    explicit ConsoleSession(std::optional<std::string> settingsFile);
+    // `showError` shows each error of the result when it arises (on stderr), so that no exit code
+    // 4 comes without its reason.
+    ConsoleSession(std::optional<std::string> settingsFile, std::function<void(const std::string&)> showError);
     void WriteLog(const std::string& line);
+    // An error of the result: kept in it and shown at once.
+    void AddError(const std::string& error);
 
     // The day's run log in the temporary folder, as the window starts it.
     void StartLog();
@@ -50,6 +55,7 @@ private:
     void WriteLines(const std::vector<std::string>& lines);
 
     std::optional<std::string> settingsFile_;
+    std::function<void(const std::string&)> showError_;
     WindowsRunLogSystem logSystem_;
     RunLog log_;
     std::string logFile_;

@@ -8,6 +8,7 @@
 #include "cli/cli_options.h"
 #include "cli/console_break_win32.h"
 #include "cli/console_facts_win32.h"
+#include "cli/run_summary.h"
 #include "cli/tool_commands.h"
 #include "errors/trace_package.h"
 #include "pcinfo/os_info.h"
@@ -34,18 +35,19 @@ namespace {
 
 // A line to a console window as UTF-16, whatever its code page; to a pipe or file as UTF-8. Texts
 // from files (names, verdicts) lose their control characters, so none can steer a terminal.
-void WriteLine(DWORD stream, const std::string& text) {
+// False when the line could not be written whole.
+bool WriteLine(DWORD stream, const std::string& text) {
     const HANDLE handle = GetStdHandle(stream);
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
     const std::string line = PrintableText(text) + "\n";
     DWORD mode = 0;
     DWORD written = 0;
     if (GetConsoleMode(handle, &mode)) {
         const std::wstring wide = Wide(line);
-        WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-        return;
+        return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) &&
+               written == wide.size();
     }
-    WriteFile(handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    return WriteFile(handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) && written == line.size();
 }
 
 // Bytes to stdout as they are (a CSV); raises when they cannot all be written.
@@ -62,12 +64,40 @@ void OutBytes(const std::string& bytes) {
 void Err(const std::string& text) { WriteLine(STD_ERROR_HANDLE, text); }
 void Out(const std::string& text) { WriteLine(STD_OUTPUT_HANDLE, text); }
 
+// What a command tells a person on stderr: its progress and its problems. Quiet keeps stderr
+// empty unless the command fails: progress is dropped and problems wait for the exit code.
+class ConsoleText {
+public:
+    explicit ConsoleText(bool quiet) : quiet_(quiet) {}
+    void Progress(const std::string& text) const {
+        if (!quiet_) Err(text);
+    }
+    void Problem(const std::string& text) {
+        if (quiet_)
+            held_.push_back(text);
+        else
+            Err(text);
+    }
+    // Shows the problems held back when the command failed (neither ready nor not ready); gives
+    // the exit code.
+    int Finish(int exitCode) {
+        if (exitCode != kExitReady && exitCode != kExitNotReady)
+            for (const std::string& text : held_) Err(text);
+        held_.clear();
+        return exitCode;
+    }
+
+private:
+    bool quiet_;
+    std::vector<std::string> held_;
+};
+
 // The check run as the console shows it: phases and the disk test's percentage on stderr, and
 // every box's text on stderr and in the result.
 class ConsoleCheckRun final : public CheckRunView, public CheckRunSystem {
 public:
-    ConsoleCheckRun(ConsoleSession& session, char drive)
-        : session_(session), drive_(1, drive), run_(session.state, *this, *this) {}
+    ConsoleCheckRun(ConsoleSession& session, ConsoleText& text, char drive)
+        : session_(session), text_(text), drive_(1, drive), run_(session.state, *this, *this) {}
     CheckOutcome Run() { return run_.Run(); }
 
     void Log(const std::string& line) override { session_.WriteLog(line); }
@@ -79,22 +109,22 @@ public:
         inDiskTest_ = phase == CheckPhase::diskTest;
         switch (phase) {
             case CheckPhase::freeSpace:
-                return Err("Checking the free space on drive " + drive_);
+                return text_.Progress("Checking the free space on drive " + drive_);
             case CheckPhase::diskTest:
-                return Err("Testing the disk write speed");
+                return text_.Progress("Testing the disk write speed");
             case CheckPhase::processorTest:
-                return Err("Testing the processor");
+                return text_.Progress("Testing the processor");
             case CheckPhase::rating:
-                return Err("Calculating the result");
+                return text_.Progress("Calculating the result");
         }
     }
     void NotEnoughSpace(const std::string& reason) override {
-        Err(reason.empty() ? "The free space could not be checked" : reason);
+        text_.Problem(reason.empty() ? "The free space could not be checked" : reason);
     }
     void ShowParameterRows() override {}
     void ShowResult(const CheckOutcome&) override {}
     void RunFailed(const std::string& error, const std::string&) override {
-        Err("The test could not be done: " + error);
+        text_.Problem("The test could not be done: " + error);
     }
     void ShowWaitText(const std::string&) override {}
     void SetProgress(int, int maximum, int position) override {
@@ -102,11 +132,11 @@ public:
         const int percent = static_cast<int>(static_cast<long long>(position) * 100 / maximum);
         if (percent / 10 == shownTenth_) return;
         shownTenth_ = percent / 10;
-        Err("Disk test " + std::to_string(shownTenth_ * 10) + "%");
+        text_.Progress("Disk test " + std::to_string(shownTenth_ * 10) + "%");
     }
     void WarnFormulaFailed(const std::string& message) override {
         session_.result.warnings.push_back(message);
-        Err(message);
+        text_.Problem(message);
     }
 
     std::unique_ptr<InstallationMarker> InstallationMarkerOfPC() override {
@@ -121,6 +151,7 @@ public:
 
 private:
     ConsoleSession& session_;
+    ConsoleText& text_;
     std::string drive_;
     CheckRun run_;
     Win32DiskTestSystem disk_;
@@ -140,37 +171,41 @@ ReportSource ConsoleReportSource(ConsoleSession& session, const std::optional<Ch
                             outcome);
 }
 
-// Writes the JSON result where the options say; false (with the reason on stderr) when it could
-// not be written.
-bool WriteJson(const CliOptions& options, const CheckResult& result) {
-    if (!options.jsonFile) return true;
+// Where the JSON result goes: --json's file or "-" (stdout), or this computer's file in
+// --json-dir; none without either.
+std::optional<std::string> JsonTarget(const CliOptions& options) {
+    if (options.jsonDir) return AddBackslash(*options.jsonDir) + ResultFileName(LocalComputerName());
+    return options.jsonFile;
+}
+
+// Writes the JSON result to `target`; the reason when it could not be written.
+std::optional<std::string> WriteJson(const std::optional<std::string>& target, const CheckResult& result) {
+    if (!target) return std::nullopt;
     try {
-        if (*options.jsonFile == "-") {
+        if (*target == "-") {
             OutBytes(ResultJson(result, true) + "\n");
-            return true;
+            return std::nullopt;
         }
         // Complete or absent: yesterday's result is replaced only by a whole new one.
-        SaveFileReplacing(*options.jsonFile, [&](const std::string& path, const std::string&) {
+        SaveFileReplacing(*target, [&](const std::string& path, const std::string&) {
             std::ofstream file(std::filesystem::path(Wide(path)), std::ios::binary | std::ios::trunc);
             file << ResultJson(result, false) << '\n';
             file.close();
             if (!file) throw Exception("the result could not be written");
         });
-        return true;
+        return std::nullopt;
     } catch (const std::exception& e) {
-        Err("The result could not be written to " + *options.jsonFile + ": " + e.what());
-        return false;
+        return "The result could not be written to " + *target + ": " + e.what();
     }
 }
 
 // Runs `write` and turns a failure into an error of the result.
-bool TryOutput(CheckResult& result, const std::string& what, const std::function<void()>& write) {
+bool TryOutput(ConsoleSession& session, const std::string& what, const std::function<void()>& write) {
     try {
         write();
         return true;
     } catch (const std::exception& e) {
-        result.errors.push_back(what + " could not be written: " + e.what());
-        Err(result.errors.back());
+        session.AddError(what + " could not be written: " + e.what());
         return false;
     }
 }
@@ -189,8 +224,8 @@ void PrintFacts(const CheckResult& result) {
                      : ""));
 }
 
-int InfoCommand(const CliOptions& options) {
-    ConsoleSession session(std::nullopt);
+int InfoCommand(const CliOptions& options, ConsoleText& text) {
+    ConsoleSession session(std::nullopt, [&text](const std::string& error) { text.Problem(error); });
     session.result.toolVersion = ProgramVersion();
     session.result.startedUtc = UtcNowText();
     session.StartLog();
@@ -199,15 +234,18 @@ int InfoCommand(const CliOptions& options) {
         session.Gather();
     } catch (const std::exception& e) {
         session.WriteLog(std::string("   Error :") + e.what());
-        session.result.errors.push_back(std::string("The system information could not be read: ") + e.what());
-        Err(session.result.errors.back());
+        session.AddError(std::string("The system information could not be read: ") + e.what());
     }
     session.result.finishedUtc = UtcNowText();
     const bool toStdout = options.jsonFile && *options.jsonFile == "-";
     if (!toStdout) PrintFacts(session.result);
-    if (!WriteJson(options, session.result)) return kExitOutput;
     // A query that timed out or failed left facts out: the result is not the whole picture.
-    return session.result.errors.empty() ? kExitReady : kExitUndetermined;
+    session.result.exitCode = session.result.errors.empty() ? kExitReady : kExitUndetermined;
+    if (const std::optional<std::string> failed = WriteJson(options.jsonFile, session.result)) {
+        session.AddError(*failed);
+        return kExitOutput;
+    }
+    return session.result.exitCode;
 }
 
 // The drive the window would choose: the first in its drive list.
@@ -254,15 +292,16 @@ TestResult CollectTestResult(const CheckOutcome& outcome) {
 
 // What keeps the run from a verdict, as errors of the result: a drive without room, a run that
 // failed, a failed measurement or evaluation, a rating that no verdict covers.
-void CollectRunErrors(const CheckOutcome& outcome, CheckResult& result) {
+// The run's view showed a failure and a lack of space as they arose; the others are shown here.
+void CollectRunErrors(const CheckOutcome& outcome, ConsoleSession& session) {
     if (outcome.Failed())
-        result.errors.push_back("The test could not be done: " + outcome.failure);
+        session.result.errors.push_back("The test could not be done: " + outcome.failure);
     else if (outcome.LacksSpace())
-        result.errors.push_back(outcome.freeSpace->answer);
-    for (const std::string& reason : outcome.errors) result.errors.push_back(reason);
+        session.result.errors.push_back(outcome.freeSpace->answer);
+    for (const std::string& reason : outcome.errors) session.AddError(reason);
     // The plain average is no rating the settings' maker asked for: a script must not take it.
     if (outcome.evaluation.formulaFailed)
-        result.errors.push_back("The rating formula could not be used; the rating is the plain average");
+        session.AddError("The rating formula could not be used; the rating is the plain average");
 }
 
 void PrintTestResult(const TestResult& test) {
@@ -272,22 +311,36 @@ void PrintTestResult(const TestResult& test) {
     if (test.verdict) Out("Verdict: Result" + std::to_string(test.verdict->index) + " " + test.verdict->text);
 }
 
-bool WriteOutputs(const CliOptions& options, ConsoleSession& session, const std::optional<CheckOutcome>& outcome) {
+// Writes the report and the trace, then the JSON with the exit code that `exitCode` gives for
+// them (whether both were written), then the summary line; gives the exit code.
+int FinishRun(const CliOptions& options,
+              const std::optional<std::string>& jsonTarget,
+              ConsoleSession& session,
+              const std::optional<CheckOutcome>& outcome,
+              const std::function<int(bool)>& exitCode) {
     bool written = true;
     if (options.reportFile)
-        written &= TryOutput(session.result, "The report", [&] {
+        written &= TryOutput(session, "The report", [&] {
             session.WriteLog("CreateXLSXReport");
             SaveReportWorkbook(*options.reportFile, ConsoleReportSource(session, outcome));
         });
     if (options.traceFile)
-        written &= TryOutput(session.result, "The trace package", [&] {
+        written &= TryOutput(session, "The trace package", [&] {
             std::vector<std::string> files;
             CollectTraceFiles(files, GetWinTempDirLE(), "Rigmeter*.*");
             BuildTracePackage(*options.traceFile, files);
         });
     session.result.finishedUtc = UtcNowText();
-    written &= WriteJson(options, session.result);
-    return written;
+    session.result.exitCode = exitCode(written);
+    if (const std::optional<std::string> failed = WriteJson(jsonTarget, session.result)) {
+        session.AddError(*failed);  // for the summary line; the file has none
+        session.result.exitCode = kExitOutput;
+    }
+    if (options.summary && !WriteLine(STD_OUTPUT_HANDLE, SummaryLine(session.result))) {
+        session.AddError("The summary line could not be written: " + SystemErrorText(GetLastError()));
+        session.result.exitCode = kExitOutput;
+    }
+    return session.result.exitCode;
 }
 
 // Held while a run lasts: a second run on this PC would measure its disk while the first writes.
@@ -309,51 +362,61 @@ private:
     bool alreadyRunning_ = false;
 };
 
-int RunCommand(const CliOptions& options) {
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+int RunCommand(const CliOptions& options, ConsoleText& text) {
     const std::string settingsFile = options.settingsFile.value_or(ProgramFolder() + "rigmeter.pvs");
+    if (options.jsonDir && !IsFolder(*options.jsonDir))
+        return UsageError("The folder \"" + *options.jsonDir + "\" for --json-dir does not exist");
+    const std::optional<std::string> jsonTarget = JsonTarget(options);
     // Two outputs in one file would leave only the last; an output over the settings would lose them.
-    if (const std::optional<std::string> same = SameFileError({{"--settings", settingsFile},
-                                                               {"--json", options.jsonFile.value_or("")},
-                                                               {"--report", options.reportFile.value_or("")},
-                                                               {"--trace", options.traceFile.value_or("")}}))
+    if (const std::optional<std::string> same =
+            SameFileError({{"--settings", settingsFile},
+                           {options.jsonDir ? "--json-dir" : "--json", jsonTarget.value_or("")},
+                           {"--report", options.reportFile.value_or("")},
+                           {"--trace", options.traceFile.value_or("")}}))
         return UsageError(*same);
     const SingleRun single;
     if (single.AlreadyRunning()) {
         Err("Another run of rigmeter-cli is in progress on this PC; try again when it has ended");
         return kExitUsage;
     }
-    ConsoleSession session(settingsFile);
+    ConsoleSession session(settingsFile, [&text](const std::string& error) { text.Problem(error); });
+    session.result.run = true;
     session.result.toolVersion = ProgramVersion();
     session.result.startedUtc = UtcNowText();
     session.StartLog();
     session.WriteLog("rigmeter-cli run");
-    Err("Gathering the facts about this PC");
+    text.Progress("Gathering the facts about this PC");
     try {
         session.Gather();
     } catch (const std::exception& e) {
         session.WriteLog(std::string("   Error :") + e.what());
         const bool settings = session.settingsError.has_value();
-        session.result.errors.push_back(
-            settings ? std::string(e.what()) : std::string("The system information could not be read: ") + e.what());
-        Err(session.result.errors.back());
-        const bool written = WriteOutputs(options, session, std::nullopt);
-        return !written ? kExitOutput : settings ? kExitSettings : kExitUndetermined;
+        session.AddError(settings ? std::string(e.what())
+                                  : std::string("The system information could not be read: ") + e.what());
+        return FinishRun(options, jsonTarget, session, std::nullopt, [settings](bool written) {
+            return !written ? kExitOutput : settings ? kExitSettings : kExitUndetermined;
+        });
     }
     const SystemInformation& info = session.state.findings.system;
     const std::optional<char> drive = options.drive ? options.drive : DefaultDrive(info);
     if (!drive || !IsFixedDrive(info, *drive))
         return UsageError(drive ? std::string("The drive ") + *drive + " is not a fixed drive"
                                 : "There is no fixed drive");
-    const bool quietStdout = options.jsonFile && *options.jsonFile == "-";
+    // The rows and the verdict go to stdout unless the JSON or the summary line has it.
+    const bool rowsOnStdout = !(options.jsonFile && *options.jsonFile == "-") && !options.summary;
     const int fitLine = FitLine(options.fitFrom, *session.state.RangePVS);
     if (const int verdicts = VerdictCount(*session.state.RangePVS); verdicts > 0 && fitLine > verdicts)
         return UsageError("The fit line Result" + std::to_string(fitLine) +
                           " is beyond the settings' last verdict, Result" + std::to_string(verdicts));
-    const CheckOutcome outcome = ConsoleCheckRun(session, *drive).Run();
+    const CheckOutcome outcome = ConsoleCheckRun(session, text, *drive).Run();
     session.result.test = CollectTestResult(outcome);
-    if (!quietStdout) PrintTestResult(*session.result.test);
-    CollectRunErrors(outcome, session.result);
-    for (const std::string& reason : outcome.errors) Err(reason);
+    if (rowsOnStdout) PrintTestResult(*session.result.test);
+    CollectRunErrors(outcome, session);
     const std::optional<Verdict> verdict = outcome.StandingVerdict();
     RunOutcome exit{outcome.LacksSpace(),
                     outcome.Failed() || !outcome.errors.empty() || outcome.evaluation.formulaFailed,
@@ -361,8 +424,11 @@ int RunCommand(const CliOptions& options) {
                     session.queryTimedOut,
                     true,
                     fitLine};
-    exit.outputsWritten = WriteOutputs(options, session, outcome);
-    return RunExitCode(exit);
+    session.result.fit = RunFit(exit);
+    return FinishRun(options, jsonTarget, session, outcome, [&exit](bool written) {
+        exit.outputsWritten = written;
+        return RunExitCode(exit);
+    });
 }
 
 // The settings tools and the summary write through the console and replace a target only with a
@@ -378,34 +444,39 @@ std::vector<std::string> Arguments(int argc, wchar_t** argv) {
     return args;
 }
 
+int Command(const CliOptions& options, ConsoleText& text) {
+    switch (options.command) {
+        case CliCommand::help:
+            Out(UsageText());
+            return kExitReady;
+        case CliCommand::version:
+            Out("rigmeter-cli " + ProgramVersion());
+            return kExitReady;
+        case CliCommand::info:
+            return InfoCommand(options, text);
+        case CliCommand::run:
+            return RunCommand(options, text);
+        case CliCommand::settings:
+            return SettingsCommand(options.operands, ConsoleToolIo());
+        case CliCommand::summarize:
+            return SummarizeCommand(options.operands, ConsoleToolIo());
+    }
+    return kExitUsage;
+}
+
 }  // namespace
 
 int ConsoleMain(int argc, wchar_t** argv) {
     const ParsedCommandLine parsed = ParseCommandLine(Arguments(argc, argv));
     if (!parsed.options) return UsageError(parsed.error);
     const CliOptions& options = *parsed.options;
+    ConsoleText text(options.quiet);
     try {
-        switch (options.command) {
-            case CliCommand::help:
-                Out(UsageText());
-                return kExitReady;
-            case CliCommand::version:
-                Out("rigmeter-cli " + ProgramVersion());
-                return kExitReady;
-            case CliCommand::info:
-                return InfoCommand(options);
-            case CliCommand::run:
-                return RunCommand(options);
-            case CliCommand::settings:
-                return SettingsCommand(options.operands, ConsoleToolIo());
-            case CliCommand::summarize:
-                return SummarizeCommand(options.operands, ConsoleToolIo());
-        }
+        return text.Finish(Command(options, text));
     } catch (const std::exception& e) {
-        Err(std::string("Error: ") + e.what());
-        return kExitUndetermined;
+        text.Problem(std::string("Error: ") + e.what());
+        return text.Finish(kExitUndetermined);
     }
-    return kExitUsage;
 }
 
 }  // namespace rigmeter

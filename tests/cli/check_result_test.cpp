@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "cli/check_result.h"
+#include "support/sha256.h"
+#include "support/strings.h"
 
 namespace rigmeter {
 namespace {
@@ -41,6 +43,9 @@ CheckResult FullRunResult() {
     test.rating = 81;
     test.verdict = VerdictResult{4, "Läuft gut"};
     result.test = test;
+    result.run = true;
+    result.fit = true;
+    result.settingsSha256 = Sha256Hex("<PRIVATE_SETTINGS/>");
     result.warnings = {"Error in getting result using formula. Calculating without formula"};
     return result;
 }
@@ -50,7 +55,18 @@ CheckResult UndeterminedResult() {
     CheckResult result = FullRunResult();
     result.test->rating.reset();
     result.test->verdict.reset();
+    result.fit.reset();
+    result.exitCode = 4;
     result.errors = {"Windows performance index: timed out after 20 s", "The test reached no verdict"};
+    return result;
+}
+
+// A run that ended before its test: the settings file could not be read.
+CheckResult RunWithoutSettings() {
+    CheckResult result = InfoResult();
+    result.run = true;
+    result.exitCode = 3;
+    result.errors = {"Cannot open file \"C:\\rigmeter.pvs\". The system cannot find the file specified."};
     return result;
 }
 
@@ -80,21 +96,81 @@ TEST(ResultJsonTest, EveryKindOfResultMatchesTheSchema) {
         WriteFile("info.json", ResultJson(InfoResult(), false)),
         WriteFile("undetermined.json", ResultJson(UndeterminedResult(), false)),
         WriteFile("compact.json", ResultJson(FullRunResult(), true)),
+        WriteFile("no-settings.json", ResultJson(RunWithoutSettings(), false)),
     };
     EXPECT_EQ(Validate(files), 0);
 }
 
-// The check itself must be able to fail: an object without its verdict field, a verdict index of
-// 0 and text outside ASCII are each refused.
+// The check itself must be able to fail: an object without its verdict, fit or exit code, a
+// verdict index of 0, an exit code no result has, a digest that is not 64 lower-case hexadecimal
+// digits and text outside ASCII are each refused.
 TEST(ResultJsonTest, TheSchemaRefusesBrokenResults) {
-    nlohmann::json missing = nlohmann::json::parse(ResultJson(FullRunResult(), true));
-    missing.erase("verdict");
-    nlohmann::json badIndex = nlohmann::json::parse(ResultJson(FullRunResult(), true));
-    badIndex["verdict"]["index"] = 0;
-    const std::string unescaped = nlohmann::json::parse(ResultJson(FullRunResult(), true)).dump();
-    EXPECT_NE(Validate({WriteFile("missing.json", missing.dump())}), 0);
-    EXPECT_NE(Validate({WriteFile("bad-index.json", badIndex.dump())}), 0);
+    const nlohmann::json run = nlohmann::json::parse(ResultJson(FullRunResult(), true));
+    const struct {
+        const char* name;
+        const char* field;
+        nlohmann::json value;  // null: the field is left out
+    } cases[] = {
+        {"no-verdict", "verdict", nullptr},
+        {"no-fit", "fit", nullptr},
+        {"no-exit-code", "exitCode", nullptr},
+        {"no-digest", "settingsSha256", nullptr},
+        {"bad-index", "verdict", {{"index", 0}, {"text", "x"}}},
+        {"exit-code-2", "exitCode", 2},
+        {"fit-as-text", "fit", "yes"},
+        {"short-digest", "settingsSha256", "abc"},
+        {"upper-case-digest", "settingsSha256", UpperCase(Sha256Hex("x"))},
+    };
+    for (const auto& c : cases) {
+        nlohmann::json broken = run;
+        if (c.value.is_null())
+            broken.erase(c.field);
+        else
+            broken[c.field] = c.value;
+        EXPECT_NE(Validate({WriteFile(std::string(c.name) + ".json", broken.dump())}), 0) << c.name;
+    }
+    const std::string unescaped = run.dump();
     EXPECT_NE(Validate({WriteFile("unescaped.json", unescaped)}), 0);
+}
+
+// People who read a line cut short see the verdict, the rating, the fit and the exit code first,
+// then the settings that rated the PC; the rest keeps its order.
+TEST(ResultJsonTest, TheHeadComesFirst) {
+    const struct {
+        const char* name;
+        CheckResult result;
+        std::vector<std::string> head;
+    } cases[] = {
+        {"run", FullRunResult(), {"verdict", "rating", "fit", "exitCode", "settingsSha256", "schema", "tool"}},
+        {"undetermined", UndeterminedResult(), {"verdict", "rating", "fit", "exitCode", "settingsSha256", "schema"}},
+        {"no settings", RunWithoutSettings(), {"verdict", "rating", "fit", "exitCode", "settingsSha256", "schema"}},
+        {"info", InfoResult(), {"exitCode", "settingsSha256", "schema", "tool", "computer"}},
+    };
+    for (const auto& c : cases) {
+        for (const bool compact : {true, false}) {
+            const nlohmann::ordered_json json = nlohmann::ordered_json::parse(ResultJson(c.result, compact));
+            std::vector<std::string> keys;
+            for (auto it = json.begin(); it != json.end() && keys.size() < c.head.size(); ++it)
+                keys.push_back(it.key());
+            EXPECT_EQ(keys, c.head) << c.name;
+            EXPECT_TRUE(ResultJson(c.result, compact)
+                            .starts_with(compact ? "{\"" + c.head[0] + "\":" : "{\n  \"" + c.head[0] + "\":"))
+                << c.name;
+        }
+    }
+    const nlohmann::json run = nlohmann::json::parse(ResultJson(FullRunResult(), true));
+    EXPECT_EQ(run["fit"], true);
+    EXPECT_EQ(run["exitCode"], 0);
+    EXPECT_EQ(run["settingsSha256"], Sha256Hex("<PRIVATE_SETTINGS/>"));
+    EXPECT_EQ(run["verdict"]["index"], 4);
+    const nlohmann::json undetermined = nlohmann::json::parse(ResultJson(UndeterminedResult(), true));
+    EXPECT_TRUE(undetermined["fit"].is_null());
+    EXPECT_TRUE(undetermined["verdict"].is_null());
+    EXPECT_EQ(undetermined["exitCode"], 4);
+    const nlohmann::json noSettings = nlohmann::json::parse(ResultJson(RunWithoutSettings(), true));
+    EXPECT_TRUE(noSettings["rating"].is_null());
+    EXPECT_TRUE(noSettings["settingsSha256"].is_null());
+    EXPECT_FALSE(noSettings.contains("drive"));
 }
 
 TEST(ResultJsonTest, FieldsOfARun) {
@@ -121,8 +197,9 @@ TEST(ResultJsonTest, FieldsOfARun) {
 
 TEST(ResultJsonTest, InfoLeavesOutTheTest) {
     const nlohmann::json json = nlohmann::json::parse(ResultJson(InfoResult(), true));
-    for (const char* field : {"drive", "freeSpace", "parameters", "rating", "verdict"})
+    for (const char* field : {"drive", "freeSpace", "parameters", "rating", "verdict", "fit"})
         EXPECT_FALSE(json.contains(field)) << field;
+    EXPECT_TRUE(json["settingsSha256"].is_null());
 }
 
 TEST(ResultJsonTest, CompactIsOneAsciiLine) {

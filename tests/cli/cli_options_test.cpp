@@ -43,6 +43,23 @@ INSTANTIATE_TEST_SUITE_P(
                       Accepted{{"Run", "--Drive", "d:", "--json", "out.json"}, CliCommand::run, 'D', "out.json", {}},
                       Accepted{{"run", "--drive", "E:\\", "--fit-from", "4"}, CliCommand::run, 'E', {}, 4}));
 
+// The management tools' options: two flags without a value and a folder for the JSON.
+TEST(CommandLineTest, RunTakesTheLineForTheManagementTools) {
+    const ParsedCommandLine parsed = ParseCommandLine({"run", "--SUMMARY", "--json-dir", "\\\\srv\\r$", "--quiet"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_TRUE(parsed.options->summary);
+    EXPECT_TRUE(parsed.options->quiet);
+    EXPECT_EQ(parsed.options->jsonDir, "\\\\srv\\r$");
+    EXPECT_EQ(parsed.options->jsonFile, std::nullopt);
+    const ParsedCommandLine plain = ParseCommandLine({"run"});
+    ASSERT_TRUE(plain.options);
+    EXPECT_FALSE(plain.options->summary);
+    EXPECT_FALSE(plain.options->quiet);
+    EXPECT_EQ(plain.options->jsonDir, std::nullopt);
+    // The summary line and a JSON file go together.
+    EXPECT_TRUE(ParseCommandLine({"run", "--summary", "--json", "r.json"}).options);
+}
+
 TEST(CommandLineTest, RunTakesEveryOutput) {
     const ParsedCommandLine parsed =
         ParseCommandLine({"run", "--settings", "a.pvs", "--report", "r.xlsx", "--trace", "t.qvz"});
@@ -78,7 +95,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{{"run", "--drive", "1"}, "The value \"1\" is not valid for --drive"},
                       Refused{{"run", "--fit-from", "0"}, "The value \"0\" is not valid for --fit-from"},
                       Refused{{"run", "--fit-from", "3x"}, "The value \"3x\" is not valid for --fit-from"},
-                      Refused{{"run", "check"}, "Unknown option \"check\" for run"}));
+                      Refused{{"run", "check"}, "Unknown option \"check\" for run"},
+                      Refused{{"info", "--summary"}, "Unknown option \"--summary\" for info"},
+                      Refused{{"info", "--quiet"}, "Unknown option \"--quiet\" for info"},
+                      Refused{{"info", "--json-dir", "r"}, "Unknown option \"--json-dir\" for info"},
+                      Refused{{"run", "--json-dir"}, "The option --json-dir needs a value"},
+                      Refused{{"run", "--json-dir", ""}, "The value \"\" is not valid for --json-dir"},
+                      Refused{{"run", "--json", "a.json", "--json-dir", "r"},
+                              "--json and --json-dir cannot be used together"},
+                      Refused{{"run", "--json", "-", "--summary"},
+                              "--summary and --json - would both write to stdout; give --json a file or use "
+                              "--json-dir"}));
 
 // The settings tools and the summary take their own words; the command reads them.
 TEST(CommandLineTest, SettingsAndSummarizeKeepTheirOperands) {
@@ -94,8 +121,9 @@ TEST(CommandLineTest, SettingsAndSummarizeKeepTheirOperands) {
 
 TEST(CommandLineTest, UsageNamesEveryCommandAndExitCode) {
     const std::string usage = UsageText();
-    for (const char* word : {"run", "info", "settings", "summarize", "--help", "--version", "--json", "--drive",
-                             "--settings", "--report", "--trace", "--fit-from", "--csv", "--separator", "--all"})
+    for (const char* word :
+         {"run", "info", "settings", "summarize", "--help", "--version", "--json", "--drive", "--settings", "--report",
+          "--trace", "--fit-from", "--csv", "--separator", "--all", "--json-dir", "--summary", "--quiet"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  6  "})
         EXPECT_NE(usage.find(code), std::string::npos) << code;
@@ -156,6 +184,25 @@ INSTANTIATE_TEST_SUITE_P(Cases,
                                            ExitCase{{false, false, 5, true, true, 3}, kExitUndetermined},
                                            ExitCase{{false, false, 5, false, false, 3}, kExitOutput},
                                            ExitCase{{true, false, {}, false, false, 3}, kExitOutput}));
+
+// The fit follows the readiness part of the exit code and ignores the outputs.
+TEST(RunFitTest, ReadyNotReadyOrUndetermined) {
+    const struct {
+        RunOutcome outcome;
+        std::optional<bool> fit;
+    } cases[] = {
+        {{false, false, 3, false, true, 3}, true},
+        {{false, false, 3, false, false, 3}, true},  // an output is missing: the PC is fit all the same
+        {{false, false, 2, false, true, 3}, false},
+        {{true, false, {}, false, true, 3}, false},  // no room on the drive
+        {{false, true, 4, false, true, 3}, std::nullopt},
+        {{false, false, {}, false, true, 3}, std::nullopt},
+        {{false, false, 5, true, false, 3}, std::nullopt},  // a query timed out
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RunFit(c.outcome), c.fit) << "verdict " << c.outcome.verdictIndex.value_or(0) << ", space "
+                                            << !c.outcome.notEnoughSpace << ", failed " << c.outcome.failed;
+}
 
 TEST(SameFileTest, TwoNamesOfOnePathAreTheSameFile) {
     namespace fs = std::filesystem;

@@ -7,9 +7,11 @@ a fixed number, so the verdicts do not depend on the machine. Two full runs shar
 among the checks; the other cases end before any measurement.
 """
 import glob
+import hashlib
 import json
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -26,6 +28,9 @@ BUILD = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.path.join(
 EXE = os.path.join(BUILD, "bin", "rigmeter-cli.exe")
 SCHEMA = os.path.join(ROOT, "docs", "result.schema.json")
 FIXTURES = os.path.join(HERE, "fixtures")
+ASSESSMENT = os.path.join(ROOT, "tests", "pcinfo", "fixtures", "full_utf16.xml")
+# What a result begins with, for people who read a line cut short.
+RUN_HEAD = ["verdict", "rating", "fit", "exitCode", "settingsSha256", "schema"]
 OUT = tempfile.mkdtemp(prefix="cli-wine-", dir=os.path.join(BUILD, "tests", "cli"))
 
 
@@ -83,6 +88,19 @@ def cli(*args, timeout=100):
     return Finished(returncode, out_file, err_file)
 
 
+def cli_settled(*args, timeout=100):
+    """A call of info or run that should end ready or not ready (0 or 1). Under a heavily loaded
+    machine a system query of Wine (performance index, security centre) can run out of its time
+    and the call ends undetermined (4, "... timed out after 20 s" on stderr): such a call is made
+    once more, and the test's own stderr says so. Any other outcome stands as it is."""
+    result = cli(*args, timeout=timeout)
+    if result.returncode == 4 and "timed out after" in result.stderr:
+        print(f"\nnote: rigmeter-cli {' '.join(args)} retried after a system query timed out:\n{result.stderr}",
+              file=sys.stderr)
+        result = cli(*args, timeout=timeout)
+    return result
+
+
 def validate(*paths):
     checked = subprocess.run([sys.executable, os.path.join(HERE, "validate_result.py"), SCHEMA, *paths],
                              capture_output=True, text=True)
@@ -93,6 +111,11 @@ def program_version():
     """The project version CMake was given, as the program's version resource carries it."""
     with open(os.path.join(BUILD, "CMakeCache.txt"), encoding="utf-8") as cache:
         return re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.*)$", cache.read(), re.M).group(1) + ".0"
+
+
+def sha256_of(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
 
 
 def run_logs():
@@ -108,8 +131,8 @@ class FitRun(unittest.TestCase):
         cls.json_path = os.path.join(OUT, "fit.json")
         cls.report = os.path.join(OUT, "fit report.xlsx")
         cls.trace = os.path.join(OUT, "fit.qvz")
-        cls.result = cli("run", "--settings", win(os.path.join(FIXTURES, "fit.pvs")), "--json", win(cls.json_path),
-                         "--report", win(cls.report), "--trace", win(cls.trace))
+        cls.result = cli_settled("run", "--settings", win(os.path.join(FIXTURES, "fit.pvs")), "--json",
+                                 win(cls.json_path), "--report", win(cls.report), "--trace", win(cls.trace))
 
     def test_exit_code_and_texts(self):
         self.assertEqual(self.result.returncode, 0, self.result.stderr)
@@ -124,6 +147,9 @@ class FitRun(unittest.TestCase):
         self.assertEqual(validate(self.json_path), (0, ""))
         with open(self.json_path, encoding="ascii") as f:
             result = json.load(f)
+        self.assertEqual(list(result)[:len(RUN_HEAD)], RUN_HEAD)
+        self.assertEqual(result["settingsSha256"], sha256_of(os.path.join(FIXTURES, "fit.pvs")))
+        self.assertEqual((result["fit"], result["exitCode"]), (True, 0))
         self.assertEqual(result["verdict"], {"index": 5, "text": "Sehr gut für Tintarel"})
         self.assertEqual(result["rating"], 90)
         self.assertEqual(result["tool"], {"name": "rigmeter-cli", "version": program_version()})
@@ -165,7 +191,7 @@ class UnfitRunToStdout(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.result = cli("run", "--settings", win(os.path.join(FIXTURES, "unfit.pvs")), "--json", "-")
+        cls.result = cli_settled("run", "--settings", win(os.path.join(FIXTURES, "unfit.pvs")), "--json", "-")
 
     def test_exit_code_and_one_json_line(self):
         self.assertEqual(self.result.returncode, 1, self.result.stderr)
@@ -173,12 +199,87 @@ class UnfitRunToStdout(unittest.TestCase):
         self.assertEqual(len(lines), 1, self.result.stdout)
         self.assertTrue(lines[0].isascii())
         result = json.loads(lines[0])
+        self.assertEqual(list(result)[:len(RUN_HEAD)], RUN_HEAD)
         self.assertEqual(result["verdict"]["index"], 1)
+        self.assertEqual((result["fit"], result["exitCode"]), (False, 1))
+        self.assertEqual(result["settingsSha256"], sha256_of(os.path.join(FIXTURES, "unfit.pvs")))
         self.assertIn("Testing the processor", self.result.stderr)
         path = os.path.join(OUT, "unfit.json")
         with open(path, "w", encoding="ascii") as f:
             f.write(lines[0])
         self.assertEqual(validate(path), (0, ""))
+
+
+class LineForTheManagementTools(unittest.TestCase):
+    """A fit run as a remediation script starts it: one short line on stdout, nothing on stderr,
+    the result in the computer's file of a folder. The PC has a performance index (a formal
+    assessment in the prefix's WinSAT data store), so the result is as long as on a real PC."""
+
+    @classmethod
+    def setUpClass(cls):
+        cli("--version")  # the prefix exists from here on
+        store = os.path.join(BUILD, "wineprefix", "drive_c", "windows", "Performance", "WinSAT", "DataStore")
+        os.makedirs(store, exist_ok=True)
+        cls.assessment = os.path.join(store, "2024-01-20 Formal.Assessment (Recent).WinSAT.xml")
+        shutil.copyfile(ASSESSMENT, cls.assessment)
+        cls.folder = os.path.join(OUT, "results of the office")
+        os.makedirs(cls.folder)
+        try:
+            cls.result = cli_settled("run", "--settings", win(os.path.join(FIXTURES, "fit.pvs")), "--summary",
+                                     "--quiet", "--json-dir", win(cls.folder))
+        finally:
+            os.remove(cls.assessment)
+
+    def test_one_short_line_and_nothing_on_stderr(self):
+        self.assertEqual(self.result.returncode, 0, self.result.stderr)
+        self.assertEqual(self.result.stderr, "")
+        lines = self.result.stdout.splitlines()
+        self.assertEqual(len(lines), 1, self.result.stdout)
+        self.assertLessEqual(len(lines[0]), 200, lines[0])
+        self.assertRegex(lines[0], r"^Result5 rating=90 fit=yes exit=0 errors=0 drive=[A-Z] \| Sehr gut für Tintarel$")
+
+    def test_the_computers_file(self):
+        names = os.listdir(self.folder)
+        self.assertEqual(len(names), 1, names)
+        path = os.path.join(self.folder, names[0])
+        self.assertEqual(validate(path), (0, ""))
+        with open(path, encoding="ascii") as f:
+            result = json.load(f)
+        self.assertEqual(names[0], result["computer"] + ".json")
+        self.assertEqual(list(result)[:len(RUN_HEAD)], RUN_HEAD)
+        self.assertEqual(result["settingsSha256"], sha256_of(os.path.join(FIXTURES, "fit.pvs")))
+        self.assertEqual((result["verdict"]["index"], result["rating"], result["fit"], result["exitCode"]),
+                         (5, 90, True, 0))
+        self.assertIn({"name": "Windows experience index - base score", "value": "5.9"}, result["performanceIndex"])
+        # The line and the file tell the same.
+        self.assertIn(f"drive={result['drive']} ", self.result.stdout)
+
+
+class ReportThatCannotBeWritten(unittest.TestCase):
+    """A fit run whose report has no folder to go to: the JSON, written after the report, already
+    carries the exit code 6 that the program ends with, and the line says why."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.json_path = os.path.join(OUT, "report-missing.json")
+        cls.result = cli_settled("run", "--settings", win(os.path.join(FIXTURES, "fit.pvs")), "--json",
+                                 win(cls.json_path), "--report", win(os.path.join(OUT, "no folder", "r.xlsx")),
+                                 "--summary", "--quiet")
+
+    def test_exit_code_in_the_json_and_the_line(self):
+        self.assertEqual(self.result.returncode, 6, self.result.stderr)
+        self.assertIn("The report could not be written", self.result.stderr)
+        self.assertNotIn("Testing the disk write speed", self.result.stderr)
+        self.assertRegex(self.result.stdout,
+                         r"^Result5 rating=90 fit=yes exit=6 errors=1 drive=[A-Z] \| Sehr gut für Tintarel \| "
+                         r"The report could not be written")
+        self.assertLessEqual(len(self.result.stdout.rstrip("\n")), 200, self.result.stdout)
+        self.assertEqual(validate(self.json_path), (0, ""))
+        with open(self.json_path, encoding="ascii") as f:
+            result = json.load(f)
+        self.assertEqual((result["fit"], result["exitCode"]), (True, 6))
+        self.assertEqual(len(result["errors"]), 1, result["errors"])
+        self.assertTrue(result["errors"][0].startswith("The report could not be written"), result["errors"])
 
 
 class DiskTestWithoutItsFile(unittest.TestCase):
@@ -210,6 +311,9 @@ class DiskTestWithoutItsFile(unittest.TestCase):
         self.assertIsNone(result["measurements"]["diskSeconds"])
         self.assertEqual(len(result["errors"]), 1, result["errors"])
         self.assertTrue(result["errors"][0].startswith("The disk test failed: Cannot create"), result["errors"])
+        # An exit code 4 never comes without its reasons on stderr.
+        for error in result["errors"]:
+            self.assertIn(error, self.result.stderr)
 
 
 def scratch_files():
@@ -280,20 +384,22 @@ class EndsBeforeMeasuring(unittest.TestCase):
     def test_help(self):
         for option in ("--help", "/?", "--HELP"):
             result = cli(option)
-            self.assertEqual(result.returncode, 0, option)
+            self.assertEqual(result.returncode, 0, f"{option}: {result.stderr}")
             for word in ("run", "info", "settings", "summarize", "Exit codes"):
                 self.assertIn(word, result.stdout)
 
     def test_version(self):
         result = cli("--version")
-        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout.strip(), f"rigmeter-cli {program_version()}")
 
     def test_unknown_option_and_command(self):
-        for args in (["run", "--bogus", "x"], ["bogus"], ["settings", "frob", "x.pvs"], ["summarize", "a.json"]):
+        for args in (["run", "--bogus", "x"], ["bogus"], ["settings", "frob", "x.pvs"], ["summarize", "a.json"],
+                     ["run", "--summary", "--json", "-"], ["run", "--json", "a.json", "--json-dir", "."],
+                     ["info", "--quiet"]):
             result = cli(*args)
-            self.assertEqual(result.returncode, 2, args)
-            self.assertEqual(result.stdout, "")
+            self.assertEqual(result.returncode, 2, f"{args}: {result.stderr}")
+            self.assertEqual(result.stdout, "", result.stderr)
             self.assertIn("Usage:", result.stderr)
 
     def test_fit_line_beyond_the_last_verdict(self):
@@ -307,38 +413,79 @@ class EndsBeforeMeasuring(unittest.TestCase):
         for args in (["--json", same, "--report", same], ["--report", same, "--trace", same],
                      ["--json", win(os.path.join(FIXTURES, "fit.pvs"))]):
             result = cli("run", "--settings", win(os.path.join(FIXTURES, "fit.pvs")), *args)
-            self.assertEqual(result.returncode, 2, args)
+            self.assertEqual(result.returncode, 2, f"{args}: {result.stderr}")
             self.assertIn("name the same file", result.stderr)
             self.assertNotIn("Gathering", result.stderr)
         self.assertFalse(os.path.exists(os.path.join(OUT, "same.out")))
 
+    def test_json_dir_names_the_same_file_as_another_output(self):
+        info = cli_settled("info", "--json", "-")
+        self.assertEqual(info.returncode, 0, info.stderr)
+        computer_file = os.path.join(OUT, json.loads(info.stdout)["computer"] + ".json")
+        result = cli("run", "--settings", win(os.path.join(FIXTURES, "fit.pvs")), "--json-dir", win(OUT), "--report",
+                     win(computer_file))
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("--json-dir and --report name the same file", result.stderr)
+        self.assertNotIn("Gathering", result.stderr)
+        self.assertFalse(os.path.exists(computer_file))
+
+    def test_json_dir_that_does_not_exist(self):
+        missing = os.path.join(OUT, "no such folder")
+        result = cli("run", "--settings", win(os.path.join(FIXTURES, "fit.pvs")), "--json-dir", win(missing),
+                     "--quiet", "--summary")
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn(f'The folder "{win(missing)}" for --json-dir does not exist', result.stderr)
+        self.assertNotIn("Gathering", result.stderr)
+        self.assertEqual(result.stdout, "")
+        self.assertFalse(os.path.exists(missing))
+
+    def test_quiet_run_that_fails_says_why(self):
+        # Exit 3: the reason reaches stderr although the run was asked to be quiet, and the line says it too.
+        result = cli("run", "--settings", win(os.path.join(OUT, "nowhere.pvs")), "--quiet", "--summary")
+        self.assertEqual(result.returncode, 3, result.stderr)
+        self.assertIn("Cannot open file", result.stderr)
+        self.assertNotIn("Gathering", result.stderr)
+        lines = result.stdout.splitlines()
+        self.assertEqual(len(lines), 1, result.stdout)
+        self.assertTrue(lines[0].startswith("NoVerdict rating=none fit=no exit=3 errors=1 drive=none | Cannot open file"),
+                        lines[0])
+        self.assertLessEqual(len(lines[0]), 200, lines[0])
+
     def test_drive_that_is_not_fixed(self):
         result = cli("run", "--settings", win(os.path.join(FIXTURES, "fit.pvs")), "--drive", "Q")
-        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.returncode, 2, result.stderr)
         self.assertIn("The drive Q is not a fixed drive", result.stderr)
 
     def test_info_json(self):
         path = os.path.join(OUT, "info.json")
-        result = cli("info", "--json", win(path))
+        result = cli_settled("info", "--json", win(path))
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("Total memory:", result.stdout)
         self.assertEqual(validate(path), (0, ""))
         with open(path, encoding="ascii") as f:
             info = json.load(f)
         self.assertNotIn("verdict", info)
+        self.assertEqual(list(info)[:3], ["exitCode", "settingsSha256", "schema"])
+        self.assertEqual(info["exitCode"], 0)
+        self.assertIsNone(info["settingsSha256"])
         self.assertEqual(len(info["system"]), 10)
         self.assertTrue(info["os"]["description"])
 
     def test_missing_settings_file(self):
         missing = os.path.join(OUT, "nowhere.pvs")
         result = cli("run", "--settings", win(missing), "--json", "-")
-        self.assertEqual(result.returncode, 3)
+        self.assertEqual(result.returncode, 3, result.stderr)
         self.assertIn("Cannot open file", result.stderr)
-        self.assertIn("Cannot open file", json.loads(result.stdout)["errors"][0])
+        outcome = json.loads(result.stdout)
+        self.assertIn("Cannot open file", outcome["errors"][0])
+        self.assertEqual(list(outcome)[:len(RUN_HEAD)], RUN_HEAD)
+        self.assertEqual((outcome["verdict"], outcome["rating"], outcome["fit"], outcome["exitCode"]),
+                         (None, None, None, 3))
+        self.assertIsNone(outcome["settingsSha256"])
 
     def test_drive_without_enough_space(self):
         path = os.path.join(OUT, "no-space.json")
-        result = cli("run", "--settings", win(os.path.join(FIXTURES, "no_space.pvs")), "--json", win(path))
+        result = cli_settled("run", "--settings", win(os.path.join(FIXTURES, "no_space.pvs")), "--json", win(path))
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertIn("There is not enough hard disk space", result.stderr)
         self.assertNotIn("Testing the disk write speed", result.stderr)
@@ -352,8 +499,8 @@ class EndsBeforeMeasuring(unittest.TestCase):
     def test_free_space_figures_on_a_drive_other_than_the_windows_drive(self):
         # Wine's Z: is a fixed drive: Tintarel's need is checked there, the database's on C.
         path = os.path.join(OUT, "no-space-z.json")
-        result = cli("run", "--settings", win(os.path.join(FIXTURES, "no_space.pvs")), "--drive", "Z", "--json",
-                     win(path))
+        result = cli_settled("run", "--settings", win(os.path.join(FIXTURES, "no_space.pvs")), "--drive", "Z",
+                             "--json", win(path))
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertEqual(validate(path), (0, ""))
         with open(path, encoding="ascii") as f:
@@ -367,7 +514,7 @@ class EndsBeforeMeasuring(unittest.TestCase):
 
     def test_unwritable_json(self):
         result = cli("info", "--json", win(os.path.join(OUT, "no-such-folder", "info.json")))
-        self.assertEqual(result.returncode, 6)
+        self.assertEqual(result.returncode, 6, result.stderr)
         self.assertIn("could not be written", result.stderr)
 
 
