@@ -16,6 +16,10 @@ if(WIN32)
         $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=>
         $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${RIGMETER_DEPS_DIR}/=>)
     target_link_options(rigmeter_options INTERFACE -Wl,--no-insert-timestamp)
+    # Each function and object in a section of its own, and the linker drops those nothing uses:
+    # both exes must stay small enough to copy to many PCs.
+    target_compile_options(rigmeter_options INTERFACE $<$<COMPILE_LANGUAGE:C,CXX>:-ffunction-sections -fdata-sections>)
+    target_link_options(rigmeter_options INTERFACE -Wl,--gc-sections)
     # The resource scripts' version blocks take the project version from a generated header.
     configure_file(${PROJECT_SOURCE_DIR}/resources/version.h.in ${PROJECT_BINARY_DIR}/generated/rigmeter_version.h @ONLY)
     target_include_directories(rigmeter_options INTERFACE $<$<COMPILE_LANGUAGE:RC>:${PROJECT_BINARY_DIR}/generated>)

@@ -37,9 +37,9 @@ class ScrambledSettings(unittest.TestCase):
                            base.win(cls.scrambled))
         cls.results = os.path.join(OUT, "results")
         os.makedirs(cls.results)
-        cls.plain_run = cli("run", "--settings", base.win(os.path.join(base.FIXTURES, "fit.pvs")), "--json",
+        cls.plain_run = base.cli_settled("run", "--settings", base.win(os.path.join(base.FIXTURES, "fit.pvs")), "--json",
                             base.win(os.path.join(cls.results, "plain.json")))
-        cls.scrambled_run = cli("run", "--settings", base.win(cls.scrambled), "--json",
+        cls.scrambled_run = base.cli_settled("run", "--settings", base.win(cls.scrambled), "--json",
                                 base.win(os.path.join(cls.results, "scrambled.json")))
 
     def result(self, name):
