@@ -21,6 +21,7 @@ namespace {
 
 // One round: the span in milliseconds from the start to the last worker's finish.
 std::int64_t RunRound() {
+    WaitForPerformanceWorkers(60000);  // as the test does: the last round's threads have ended
     const std::int64_t start = SystemClock().Milliseconds();
     const auto run = std::make_shared<WorkerRun>();
     for (int i = 0; i < kPerformanceWorkers; ++i) TPCPerformanceThread::Start(run);

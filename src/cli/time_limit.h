@@ -22,9 +22,12 @@ struct TimedAnswer {
     std::exception_ptr error;  // what the query raised
 };
 
-// The answer of `query`, or timedOut when it took longer than `limit`. A query that runs out of
-// time is left to finish on its own thread; it owns its shared state, so it touches nothing of
-// the caller's afterwards. The query must therefore capture nothing by reference.
+// The answer of `query`, or timedOut when it took longer than `limit`. A query that answers in time
+// has its thread joined, so the thread has ended, its thread-local storage released, before the
+// caller starts the next one: the thread library of this build may hand a thread that is still
+// ending to a new one. A query that runs out of time is left to finish on its own thread; it owns
+// its shared state, so it touches nothing of the caller's afterwards. The query must therefore
+// capture nothing by reference.
 template <typename T>
 TimedAnswer<T> RunWithTimeLimit(std::function<T()> query, std::chrono::milliseconds limit) {
     struct Shared {
@@ -34,7 +37,7 @@ TimedAnswer<T> RunWithTimeLimit(std::function<T()> query, std::chrono::milliseco
         TimedAnswer<T> answer;
     };
     auto shared = std::make_shared<Shared>();
-    std::thread([shared, query = std::move(query)] {
+    std::thread worker([shared, query = std::move(query)] {
         TimedAnswer<T> answer;
         try {
             answer.value = query();
@@ -45,14 +48,19 @@ TimedAnswer<T> RunWithTimeLimit(std::function<T()> query, std::chrono::milliseco
         shared->answer = std::move(answer);
         shared->finished = true;
         shared->done.notify_all();
-    }).detach();
+    });
     std::unique_lock<std::mutex> lock(shared->mutex);
     if (!shared->done.wait_for(lock, limit, [&] { return shared->finished; })) {
+        lock.unlock();
+        worker.detach();
         TimedAnswer<T> late;
         late.timedOut = true;
         return late;
     }
-    return std::move(shared->answer);
+    TimedAnswer<T> answer = std::move(shared->answer);
+    lock.unlock();
+    worker.join();  // it has only its return left to do
+    return answer;
 }
 
 }  // namespace rigmeter

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "support/errors.h"
 #include "support/localized.h"
@@ -139,13 +140,21 @@ void PrepareEngineForWorkers() {
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
-// The workers still running, by run, so that they can be stopped and waited for. Never destroyed:
-// a worker may end after the program's static objects are gone.
+// The workers still running, by run, so that they can be stopped and waited for, and the threads
+// of the workers that have ended, to be joined before new workers start: the thread library of
+// this build may hand a thread that is still ending to a new one, and the two then share their
+// thread-local storage. Never destroyed: a worker may end after the program's static objects are
+// gone.
 class WorkerCensus {
 public:
+    // Counted before its thread starts, so that a wait for the workers cannot miss one.
     void Enter(WorkerRun* run) {
         const std::lock_guard<std::mutex> lock(mutex_);
         ++running_[run];
+    }
+    void Started(std::thread thread) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        threads_.push_back(std::move(thread));
     }
     void Leave(WorkerRun* run) {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -156,15 +165,25 @@ public:
         const std::lock_guard<std::mutex> lock(mutex_);
         for (const auto& entry : running_) entry.first->stop = true;
     }
+    // Once no worker runs, every thread has left its work and only its end is left: they are
+    // joined, which takes no longer than that.
     bool WaitUntilNone(int timeoutMs) {
         std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return running_.empty(); });
+        if (!changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return running_.empty(); }))
+            return false;
+        std::vector<std::thread> ended = std::move(threads_);
+        threads_.clear();
+        lock.unlock();
+        for (std::thread& thread : ended)
+            if (thread.joinable()) thread.join();
+        return true;
     }
 
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::map<WorkerRun*, int> running_;
+    std::vector<std::thread> threads_;
 };
 
 WorkerCensus& Census() {
@@ -226,13 +245,16 @@ void FillWorkTable(const std::vector<ColumnDefinition>& columns, int rows, const
 }
 
 void TPCPerformanceThread::Start(std::shared_ptr<WorkerRun> run, std::vector<ColumnDefinition> columns, int rows) {
-    Census().Enter(run.get());
+    WorkerRun* const counted = run.get();
+    Census().Enter(counted);
+    std::thread thread;
     try {
-        std::thread([run, columns = std::move(columns), rows] { Execute(*run, columns, rows); }).detach();
+        thread = std::thread([run, columns = std::move(columns), rows] { Execute(*run, columns, rows); });
     } catch (...) {
-        Census().Leave(run.get());
+        Census().Leave(counted);
         throw;
     }
+    Census().Started(std::move(thread));
 }
 
 void TPCPerformanceThread::Execute(WorkerRun& run, const std::vector<ColumnDefinition>& columns, int rows) noexcept {

@@ -81,7 +81,9 @@ private:
 // closes or the console tool is stopped.
 void StopPerformanceWorkers();
 
-// Waits until no worker of any run is running, at most `timeoutMs`; true when none is left.
+// Waits until no worker of any run is running, at most `timeoutMs`, and then until their threads
+// have ended; true when none is left. Workers start only after this, so that no new thread meets
+// one that is still ending.
 bool WaitForPerformanceWorkers(int timeoutMs);
 
 // Waits until `workers` have ended (finished or failed): checks at once, then every 2,000 ms,
