@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <map>
 
 #include "speedtest/evaluation.h"
 #include "speedtest/measurement.h"
@@ -65,18 +64,37 @@ private:
 
 enum class Unit { memory, freeMemory, indexScore, diskTime, processorTime, system, other };
 
-bool IsKey(const std::string& key, int text) { return SameText(key, LoadLocalizedText(text)); }
+// The settings keys the advice knows, with their unit and the words of a remedy: before the
+// needed value, between it and the present one, and after that.
+struct KnownKey {
+    int key;
+    Unit unit;
+    const char* before;
+    const char* between;
+    const char* after;
+};
+
+const KnownKey kKnownKeys[] = {
+    {sKeyRam, Unit::memory, "memory of at least ", " (now ", ")"},
+    {sKeyAvailableRam, Unit::freeMemory, "close other programs so that at least ", " MB are free (now ", " MB)"},
+    {sKeyWindowsExpIndex, Unit::indexScore, "a performance index base score of at least ", " (now ", ")"},
+    {sKeyWindowsProcCalc, Unit::indexScore, "a performance index processor score of at least ", " (now ", ")"},
+    {sKeyWindowsMops, Unit::indexScore, "a performance index memory score of at least ", " (now ", ")"},
+    {sKeyWindowsPhd, Unit::indexScore, "a performance index disk score of at least ", " (now ", ")"},
+    {sKeyHardDiskSpeed, Unit::diskTime, "a disk test within ", " s (now ", " s)"},
+    {sKeyMultiThread, Unit::processorTime, "a processor test within ", " s (now ", " s)"},
+    {sKeyOperatingSys, Unit::system, "", " (now ", ")"},
+};
+
+const KnownKey* FindKey(const std::string& key) {
+    for (const KnownKey& known : kKnownKeys)
+        if (SameText(key, LoadLocalizedText(known.key))) return &known;
+    return nullptr;
+}
 
 Unit UnitOf(const std::string& key) {
-    if (IsKey(key, sKeyRam)) return Unit::memory;
-    if (IsKey(key, sKeyAvailableRam)) return Unit::freeMemory;
-    if (IsKey(key, sKeyWindowsExpIndex) || IsKey(key, sKeyWindowsProcCalc) || IsKey(key, sKeyWindowsMops) ||
-        IsKey(key, sKeyWindowsPhd))
-        return Unit::indexScore;
-    if (IsKey(key, sKeyHardDiskSpeed)) return Unit::diskTime;
-    if (IsKey(key, sKeyMultiThread)) return Unit::processorTime;
-    if (IsKey(key, sKeyOperatingSys)) return Unit::system;
-    return Unit::other;
+    const KnownKey* known = FindKey(key);
+    return known ? known->unit : Unit::other;
 }
 
 // A rated parameter as the settings describe it.
@@ -147,10 +165,16 @@ Found SlowestReaching(std::int64_t now, std::int32_t target, const std::function
     return {Reach::notAlone};
 }
 
+// A whole number with a comma between each three digits: "21,464".
 std::string Grouped(std::int64_t value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return (value < 0 ? "-" : "") + digits;
+    const std::string digits = std::to_string(value);
+    const std::size_t first = value < 0 ? 1 : 0;
+    std::string text = digits.substr(0, first);
+    for (std::size_t n = first; n < digits.size(); ++n) {
+        if (n > first && (digits.size() - n) % 3 == 0) text += ',';
+        text += digits[n];
+    }
+    return text;
 }
 
 std::string OneDecimal(double value) { return Trim(FloatToFixedStr(0, 1, value)); }
@@ -162,11 +186,12 @@ std::string MemoryText(double megabytes, bool needed) {
     return Grouped(static_cast<std::int64_t>(needed ? std::ceil(gigabytes) : std::round(gigabytes))) + " GB";
 }
 
-std::string IndexScoreName(const std::string& key) {
-    if (IsKey(key, sKeyWindowsProcCalc)) return "processor";
-    if (IsKey(key, sKeyWindowsMops)) return "memory";
-    if (IsKey(key, sKeyWindowsPhd)) return "disk";
-    return "base";
+// The remedy's text: "memory of at least 12 GB (now 8 GB)".
+std::string RemedyText(const std::string& key, const std::string& needed, const std::string& current) {
+    const KnownKey* known = FindKey(key);
+    std::string text = known->before;
+    text.append(needed).append(known->between).append(current).append(known->after);
+    return text;
 }
 
 Remedy MakeRemedy(const Parameter& parameter, double current, double needed) {
@@ -174,29 +199,19 @@ Remedy MakeRemedy(const Parameter& parameter, double current, double needed) {
     remedy.key = parameter.key;
     remedy.current = current;
     remedy.needed = needed;
-    switch (parameter.unit) {
-        case Unit::memory:
-            remedy.unit = "MB";
-            remedy.text =
-                "memory of at least " + MemoryText(needed, true) + " (now " + MemoryText(current, false) + ")";
-            break;
-        case Unit::freeMemory:
-            remedy.kind = RemedyKind::now;
-            remedy.unit = "MB";
-            remedy.text = "close other programs so that at least " + Grouped(std::llround(needed)) +
-                          " MB are free (now " + Grouped(std::llround(current)) + " MB)";
-            break;
-        case Unit::indexScore:
-            remedy.unit = "score";
-            remedy.text = "a performance index " + IndexScoreName(parameter.key) + " score of at least " +
-                          OneDecimal(needed) + " (now " + OneDecimal(current) + ")";
-            break;
-        default:
-            remedy.unit = "s";
-            remedy.text = std::string(parameter.unit == Unit::diskTime ? "a disk test" : "a processor test") +
-                          " within " + OneDecimal(needed) + " s (now " + OneDecimal(current) + " s)";
-            break;
+    std::string neededText, currentText;
+    if (parameter.unit == Unit::memory || parameter.unit == Unit::freeMemory) {
+        remedy.unit = "MB";
+        const bool now = parameter.unit == Unit::freeMemory;
+        if (now) remedy.kind = RemedyKind::now;
+        neededText = now ? Grouped(std::llround(needed)) : MemoryText(needed, true);
+        currentText = now ? Grouped(std::llround(current)) : MemoryText(current, false);
+    } else {
+        remedy.unit = parameter.unit == Unit::indexScore ? "score" : "s";
+        neededText = OneDecimal(needed);
+        currentText = OneDecimal(current);
     }
+    remedy.text = RemedyText(parameter.key, neededText, currentText);
     return remedy;
 }
 
@@ -206,18 +221,18 @@ std::optional<NextVerdict> FindNextVerdict(TQvXMLBrowser& settings, std::int32_t
     const std::optional<Verdict> now = FindVerdict(settings, rating);
     TQvXMLNode* verdicts = SettingsElement(settings, "ResultValues");
     if (!now || !verdicts || rating >= 100) return std::nullopt;
+    // The lowest of the ratings just above a limit (or just above this one) that earns more.
+    std::optional<NextVerdict> next;
     std::vector<std::int64_t> candidates = {static_cast<std::int64_t>(rating) + 1};
-    for (TQvXMLNode* entry : NumberedEntries(settings, verdicts, "Result")) {
-        const std::int64_t limit = SafeStrToInt64(settings.XMLGetNodeText(entry, "@Percentage", 0));
-        if (limit >= rating && limit < 100) candidates.push_back(limit + 1);
-    }
-    std::sort(candidates.begin(), candidates.end());
+    for (TQvXMLNode* entry : NumberedEntries(settings, verdicts, "Result"))
+        candidates.push_back(SafeStrToInt64(settings.XMLGetNodeText(entry, "@Percentage", 0)) + 1);
     for (const std::int64_t candidate : candidates) {
-        const auto next = FindVerdict(settings, static_cast<std::int32_t>(candidate));
-        if (next && next->index > now->index)
-            return NextVerdict{next->index, next->text, static_cast<std::int32_t>(candidate)};
+        if (candidate <= rating || candidate > 100 || (next && candidate >= next->fromRating)) continue;
+        const auto verdict = FindVerdict(settings, static_cast<std::int32_t>(candidate));
+        if (verdict && verdict->index > now->index)
+            next = NextVerdict{verdict->index, verdict->text, static_cast<std::int32_t>(candidate)};
     }
-    return std::nullopt;
+    return next;
 }
 
 class Adviser {
@@ -326,15 +341,15 @@ private:
         const std::optional<double> seconds = disk ? input_.diskSeconds : input_.processorSeconds;
         if (!seconds) return {};
         const std::string bands = disk ? "HardDiskSpeedValues" : "MultiThreadValues";
-        std::map<std::int32_t, std::int32_t> ratingOfScore;
+        std::vector<std::pair<std::int32_t, std::int32_t>> ratingOfScore;  // few bands, few scores
         return SlowestReaching(std::llround(*seconds * 10), target, [&](std::int64_t tenths) {
             // The time as the test would read it.
             const MeasuredTime time = disk ? DiskTime(tenths * 100000) : ProcessorTime(tenths * 100);
             const std::int32_t score = GetResultValueFromPVS(settings_, bands, time, kQuiet);
-            const auto known = ratingOfScore.find(score);
-            if (known != ratingOfScore.end()) return known->second;
+            for (const auto& [known, rating] : ratingOfScore)
+                if (known == score) return rating;
             const std::int32_t rating = rateAt(RangePercentage(score, parameter.min, parameter.max));
-            ratingOfScore.emplace(score, rating);
+            ratingOfScore.emplace_back(score, rating);
             return rating;
         });
     }
@@ -375,7 +390,7 @@ private:
         remedy.currentName = !input_.osName.empty() ? input_.osName
                              : input_.osCode        ? OperatingSystemName(*input_.osCode)
                                                     : std::string("an older Windows");
-        remedy.text = remedy.neededName + " (now " + remedy.currentName + ")";
+        remedy.text = RemedyText(parameter.key, remedy.neededName, remedy.currentName);
         return remedy;
     }
 
