@@ -26,6 +26,13 @@ constexpr std::int64_t kBestIndexScore = 99;
 
 const LogLine kQuiet = [](const std::string&) {};
 
+// A number of the input as a whole number: cut toward minus infinity, within +-10^15.
+std::int64_t WholeOf(double value) {
+    constexpr double kLimit = 1e15;
+    if (!(value > -kLimit)) return static_cast<std::int64_t>(-kLimit);  // NaN too
+    return static_cast<std::int64_t>(std::floor(std::min(value, kLimit)));
+}
+
 // One percentage of the rating and the word it takes in the formula (empty: the average only).
 struct Term {
     std::string word;
@@ -112,11 +119,12 @@ struct Found {
 };
 
 // Whether the rating never falls while the percentage rises from `from` to 100 (or from 100 to
-// `from`), tried at `from`, 100 and every whole percentage between.
+// `from`), tried at `from`, 100 and every whole percentage between (at most 200 steps between).
 bool NeverFalls(const std::function<std::int32_t(double)>& rate, double from) {
     const double low = std::min(from, 100.0), high = std::max(from, 100.0);
+    const double step = std::max(1.0, std::ceil((high - low) / 200));
     std::int32_t last = rate(low);
-    for (double percentage = std::floor(low) + 1; percentage < high; ++percentage) {
+    for (double percentage = std::floor(low) + step; percentage < high; percentage += step) {
         const std::int32_t rating = rate(percentage);
         if (rating < last) return false;
         last = rating;
@@ -181,9 +189,9 @@ std::string OneDecimal(double value) { return Trim(FloatToFixedStr(0, 1, value))
 
 // Memory in whole GB, the needed amount rounded up, the present one to the nearest; below 1 GB in MB.
 std::string MemoryText(double megabytes, bool needed) {
-    if (megabytes < 1024) return Grouped(static_cast<std::int64_t>(std::ceil(megabytes))) + " MB";
+    if (megabytes < 1024) return Grouped(WholeOf(std::ceil(megabytes))) + " MB";
     const double gigabytes = megabytes / 1024;
-    return Grouped(static_cast<std::int64_t>(needed ? std::ceil(gigabytes) : std::round(gigabytes))) + " GB";
+    return Grouped(WholeOf(needed ? std::ceil(gigabytes) : std::round(gigabytes))) + " GB";
 }
 
 // The remedy's text: "memory of at least 12 GB (now 8 GB)".
@@ -204,8 +212,8 @@ Remedy MakeRemedy(const Parameter& parameter, double current, double needed) {
         remedy.unit = "MB";
         const bool now = parameter.unit == Unit::freeMemory;
         if (now) remedy.kind = RemedyKind::now;
-        neededText = now ? Grouped(std::llround(needed)) : MemoryText(needed, true);
-        currentText = now ? Grouped(std::llround(current)) : MemoryText(current, false);
+        neededText = now ? Grouped(WholeOf(needed)) : MemoryText(needed, true);
+        currentText = now ? Grouped(WholeOf(std::round(current))) : MemoryText(current, false);
     } else {
         remedy.unit = parameter.unit == Unit::indexScore ? "score" : "s";
         neededText = OneDecimal(needed);
@@ -295,11 +303,14 @@ private:
         if (parameter.unit == Unit::indexScore && !input_.windowsIndexAvailable) return result;
         const auto rate = [&](double percentage) { return ratings_.With(index, {parameter.word, percentage}); };
         if (!NeverFalls(rate, result.percentage)) return result;
-        result.pointsHeldBack = rate(100) - advice_.rating;
+        const std::int64_t points = static_cast<std::int64_t>(rate(100)) - advice_.rating;
+        result.pointsHeldBack =
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(points, std::numeric_limits<std::int32_t>::min(), 100));
         if (!advice_.nextVerdict) return result;
         const Found found = Search(parameter, index, advice_.nextVerdict->fromRating);
         result.reach = found.reach;
-        if (found.reach == Reach::alone) result.remedy = RemedyOf(parameter, found.step);
+        if (found.reach == Reach::alone && parameter.unit != Unit::other)
+            result.remedy = RemedyOf(parameter, found.step);
         return result;
     }
 
@@ -311,17 +322,15 @@ private:
                 if (parameter.max <= 0) return {};
                 std::int64_t high = std::max<std::int64_t>(parameter.max, static_cast<std::int64_t>(parameter.min) + 1);
                 // Closing programs frees no more memory than the PC has.
-                if (parameter.unit == Unit::freeMemory && totalMemory_)
-                    high = std::min(high, static_cast<std::int64_t>(std::floor(*totalMemory_)));
-                return SmallestReaching(
-                    static_cast<std::int64_t>(std::floor(parameter.value)), high, target, [&](std::int64_t megabytes) {
-                        return rateAt(RangePercentage(static_cast<double>(megabytes), parameter.min, parameter.max));
-                    });
+                if (parameter.unit == Unit::freeMemory && totalMemory_) high = std::min(high, WholeOf(*totalMemory_));
+                return SmallestReaching(WholeOf(parameter.value), high, target, [&](std::int64_t megabytes) {
+                    return rateAt(RangePercentage(static_cast<double>(megabytes), parameter.min, parameter.max));
+                });
             }
             case Unit::indexScore:
                 if (parameter.max <= 0) return {};
                 return SmallestReaching(
-                    std::llround(parameter.value * 10), kBestIndexScore, target, [&](std::int64_t tenths) {
+                    WholeOf(std::round(parameter.value * 10)), kBestIndexScore, target, [&](std::int64_t tenths) {
                         return rateAt(RangePercentage(static_cast<double>(tenths) / 10, parameter.min, parameter.max));
                     });
             case Unit::diskTime:
@@ -342,7 +351,7 @@ private:
         if (!seconds) return {};
         const std::string bands = disk ? "HardDiskSpeedValues" : "MultiThreadValues";
         std::vector<std::pair<std::int32_t, std::int32_t>> ratingOfScore;  // few bands, few scores
-        return SlowestReaching(std::llround(*seconds * 10), target, [&](std::int64_t tenths) {
+        return SlowestReaching(WholeOf(std::round(*seconds * 10)), target, [&](std::int64_t tenths) {
             // The time as the test would read it.
             const MeasuredTime time = disk ? DiskTime(tenths * 100000) : ProcessorTime(tenths * 100);
             const std::int32_t score = GetResultValueFromPVS(settings_, bands, time, kQuiet);

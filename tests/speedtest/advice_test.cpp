@@ -302,6 +302,39 @@ TEST(Advice, WithoutATimeTheTestClaimsNothing) {
     EXPECT_EQ(advice.parameters[3].reach, Reach::alone);
 }
 
+// A settings element the advice has no unit for: how far it must go is known, in its percentage
+// only. 2 of 10 = 20 %, Result1; 41 % reaches Result2, at 100 % it gives 100 (+80).
+TEST(Advice, AParameterWithoutAUnitIsRatedWithoutARemedy) {
+    const auto settings = testing::SettingsDocument(
+        kFixture +
+        "<CUSTOM RESFNAME=\"PCTCUSTOM\"><Min>0</Min><Max>10</Max></CUSTOM>"
+        "<ResultFormula><FormulaNoWindowsIndex>PCTCUSTOM</FormulaNoWindowsIndex></ResultFormula>");
+    AdviceInput input = FixtureInput();
+    input.rows.push_back({"CUSTOM", 2});
+    EXPECT_EQ(Describe(AdviseOn(*settings, input)),
+              (std::vector<std::string>{"rating 20, next Result2 from 41", "RAM 40.00 % +0 not alone",
+                                        "AvailableRAM 30.00 % +0 not alone", "HARDDISKSPEED 50.00 % +0 not alone",
+                                        "MULTITHREAD 50.00 % +0 not alone", "CUSTOM 20.00 % +80 alone",
+                                        "OperatingSys 50.00 % +0 not alone"}));
+}
+
+// Numbers far out of any real range end the search quickly: memory of 10^300 MB earns 100 %,
+// Windows 7 earns -10^12 %, so the rating is 100 - 100 = 0. No other system is listed.
+TEST(Advice, FarOutNumbersEndTheSearch) {
+    const auto settings = testing::SettingsDocument(
+        R"(<RAM RESFNAME="PCTRAM"><Min>0</Min><Max>1000</Max></RAM>
+           <AvailableRAM RESFNAME="PCTFREE"><Min>0</Min><Max>1000</Max></AvailableRAM>
+           <OperatingSys RESFNAME="PCTOS"><OS1 Percentage="-1e12">OSWIN7</OS1></OperatingSys>
+           <ResultFormula><FormulaNoWindowsIndex>PCTRAM + PCTFREE / 10 + PCTOS / 10000000000</FormulaNoWindowsIndex></ResultFormula>
+           <ResultValues><Result1 Percentage="40">Poor</Result1><Result2 Percentage="100">Good</Result2></ResultValues>)");
+    AdviceInput input = FixtureInput();
+    input.rows = {{"RAM", 1e300}, {"AvailableRAM", -1e300}};
+    const Advice advice = AdviseOn(*settings, input);
+    EXPECT_EQ(Describe(advice), (std::vector<std::string>{"rating 0, next Result2 from 41", "RAM 100.00 % +0 not alone",
+                                                          "AvailableRAM 0.00 % +10 not alone",
+                                                          "OperatingSys -1000000000000.00 % +100 not alone"}));
+}
+
 TEST(Advice, NothingToRateRaisesAsTheEvaluationDoes) {
     const auto settings = testing::SettingsDocument(
         "<ResultFormula><FormulaNoWindowsIndex>PCTRAM</FormulaNoWindowsIndex></ResultFormula>");
