@@ -64,7 +64,22 @@ int Convert(const std::string& verb, const std::string& in, const std::string& o
     return kExitReady;
 }
 
-// The sample PCs of the rating model, rated with this file: how a change of the file moves them.
+// What the advice would tell the PC first: the first remedy for the next verdict, or that no single
+// change reaches it; nothing at the top.
+std::string FirstRemedyText(TQvXMLBrowser& settings, const SamplePc& pc, SampleIndex index) {
+    try {
+        const Advice advice = AdviseSamplePc(settings, pc, index);
+        if (!advice.nextVerdict) return "";
+        const std::string next = "Result" + std::to_string(advice.nextVerdict->index);
+        return advice.remedies.empty() ? "; no single change reaches " + next
+                                       : "; to reach " + next + ": " + advice.remedies.front().text;
+    } catch (const std::exception&) {
+        return "";  // no rating, so no advice: the line already says so
+    }
+}
+
+// The sample PCs of the rating model, rated with this file: how a change of the file moves them,
+// and what the advice tells each first.
 void Explain(TQvXMLBrowser& settings, const ToolIo& io) {
     for (const SamplePc& pc : SamplePcs())
         for (SampleIndex index : {SampleIndex::None, SampleIndex::Full}) {
@@ -74,6 +89,7 @@ void Explain(TQvXMLBrowser& settings, const ToolIo& io) {
             line += rating.verdict ? ", Result" + std::to_string(*rating.verdict) + " \"" + rating.verdictText + "\""
                                    : ", no verdict";
             if (rating.formulaFailed) line += " (the formula failed: the plain average)";
+            line += FirstRemedyText(settings, pc, index);
             io.out(OneLineText(line));  // the verdict texts come from the file
         }
 }

@@ -24,13 +24,65 @@ std::int64_t TruncToInt64(double value) {
     return static_cast<std::int64_t>(std::trunc(value));
 }
 
-// A row whose settings name is one of these carries no number to rate.
-bool IsUnratedRow(const std::string& upperName) {
+}  // namespace
+
+bool IsUnratedKey(const std::string& key) {
+    const std::string upperName = UpperCase(Trim(key));
     return upperName == UpperCase(LoadLocalizedText(sKeyOperatingSys)) ||
            upperName == UpperCase(LoadLocalizedText(sKeyProcessor));
 }
 
-}  // namespace
+std::string RatingFormula(TQvXMLBrowser& settings, bool windowsIndexAvailable) {
+    const char* formulaName = windowsIndexAvailable ? "FormulaWindowsPerfIndex" : "FormulaNoWindowsIndex";
+    TQvXMLNode* formulas = SettingsElement(settings, "ResultFormula");
+    return formulas ? settings.XMLGetNodeText(formulas, formulaName, 0) : std::string();
+}
+
+double OperatingSystemPercentage(TQvXMLBrowser& settings, TQvXMLNode* systems, const std::string& code) {
+    double percentage = 0;
+    for (TQvXMLNode* system : NumberedEntries(settings, systems, "OS")) {
+        percentage = SafeStrToFloat(settings.XMLGetNodeText(system, "@Percentage", 0));
+        if (SameText(system->Text(), code)) break;
+    }
+    return percentage;
+}
+
+std::string PutPercentage(const std::string& formula, const std::string& word, double percentage) {
+    return ReplaceAll(formula, word, FloatToPointStr(percentage));
+}
+
+double ShownPercentage(double percentage) { return SafeStrToFloat(PaddedPercentageText(percentage)); }
+
+FormulaRating RateFormula(const std::string& formula,
+                          const std::vector<double>& shownPercentages,
+                          const LogLine& log,
+                          const std::function<void()>& fallingBack) {
+    FormulaRating result;
+    std::int64_t rating = 0;
+    result.formulaFailed = Trim(formula).empty();
+    if (!result.formulaFailed) {
+        try {
+            double value = 0;
+            Calculate(formula, value);
+            rating = TruncToInt64(value);
+        } catch (const std::exception& e) {
+            log(std::string("   exception in Calculate method:") + e.what());
+            result.formulaFailed = true;
+        }
+    }
+    if (result.formulaFailed) {
+        if (fallingBack) fallingBack();
+        // Nothing to average: 0 / 0 has no value, and the evaluation ends here.
+        if (shownPercentages.empty()) throw EInvalidOp("Invalid floating point operation");
+        double sum = 0;
+        for (const double percentage : shownPercentages) sum += percentage;
+        rating = TruncToInt64(sum / static_cast<double>(shownPercentages.size()));
+    }
+    if (rating > 100) rating = 100;
+    if (rating < std::numeric_limits<std::int32_t>::min()) rating = std::numeric_limits<std::int32_t>::min();
+    result.rating = static_cast<std::int32_t>(rating);
+    return result;
+}
 
 std::optional<std::string> OperatingSystemCode(const TOS& os) {
     switch (os.Enum) {
@@ -85,9 +137,7 @@ EvaluationResult TestEvaluation::ProcessTestResult() {
     try {
         percentages_.clear();
         view_.ShowWaitText(LoadLocalizedText(sCalculatingResult));
-        const char* formulaName = windowsIndexAvailable_ ? "FormulaWindowsPerfIndex" : "FormulaNoWindowsIndex";
-        TQvXMLNode* formulas = SettingsElement(settings_, "ResultFormula");
-        formula_ = formulas ? settings_.XMLGetNodeText(formulas, formulaName, 0) : std::string();
+        formula_ = RatingFormula(settings_, windowsIndexAvailable_);
         progressStep_ = 0;
         RateRows();
         log_("Add percentage for OS version also");
@@ -110,7 +160,7 @@ void TestEvaluation::RateRows() {
     for (std::size_t row = 0; row < count; ++row) {
         const std::string name = UpperCase(Trim(table_.pvsNames[row]));
         log_("PVS node name :" + name);
-        if (!IsUnratedRow(name)) CalculatePercentage(name, SafeStrToFloat(table_.values.at(row)), row);
+        if (!IsUnratedKey(name)) CalculatePercentage(name, SafeStrToFloat(table_.values.at(row)), row);
         view_.SetProgress(1, static_cast<int>(count), ++progressStep_);
     }
 }
@@ -127,7 +177,7 @@ void TestEvaluation::CalculatePercentage(const std::string& name, double value, 
     log_("iMax :" + Int64ToStr(max));
     const double percentage = RangePercentage(value, min, max);
     table_.percentages.at(row) = PercentageText(percentage);
-    if (!placeholder.empty()) formula_ = ReplaceAll(formula_, placeholder, FloatToPointStr(percentage));
+    if (!placeholder.empty()) formula_ = PutPercentage(formula_, placeholder, percentage);
     const std::string padded = PaddedPercentageText(percentage);
     log_("Percentage:" + padded);
     percentages_.push_back(padded);
@@ -140,11 +190,8 @@ void TestEvaluation::AddOperatingSystem() {
     const std::string placeholder = settings_.XMLGetNodeText(systems, "@RESFNAME", 0);
     // A system that earns nothing leaves its placeholder in the formula, which then fails.
     if (const std::optional<std::string> code = OperatingSystemCode(os_)) {
-        for (TQvXMLNode* system : NumberedEntries(settings_, systems, "OS")) {
-            percentage = SafeStrToFloat(settings_.XMLGetNodeText(system, "@Percentage", 0));
-            if (SameText(system->Text(), *code)) break;
-        }
-        formula_ = ReplaceAll(formula_, placeholder, FloatToPointStr(percentage));
+        percentage = OperatingSystemPercentage(settings_, systems, *code);
+        formula_ = PutPercentage(formula_, placeholder, percentage);
     }
     const std::string padded = PaddedPercentageText(percentage);
     percentages_.push_back(padded);
@@ -154,39 +201,16 @@ void TestEvaluation::AddOperatingSystem() {
 
 void TestEvaluation::EvaluateResult() {
     log_("   EvaluateResult");
-    std::int64_t rating = 0;
-    bool fallback = Trim(formula_).empty();
-    if (!fallback) {
-        try {
-            rating = FormulaRating();
-        } catch (const std::exception& e) {
-            log_(std::string("   exception in Calculate method:") + e.what());
-            fallback = true;
-        }
-    }
-    if (fallback) rating = AverageRating();
-    if (rating > 100) rating = 100;
-    if (rating < std::numeric_limits<std::int32_t>::min()) rating = std::numeric_limits<std::int32_t>::min();
-    finalPerc_ = static_cast<std::int32_t>(rating);
-    log_("   iValue " + Int64ToStr(rating));
+    std::vector<double> shown;
+    for (const std::string& percentage : percentages_) shown.push_back(SafeStrToFloat(percentage));
+    const FormulaRating rated = RateFormula(formula_, shown, log_, [&] {
+        result_.formulaFailed = true;
+        view_.WarnFormulaFailed(LoadLocalizedText(sFormulaFailed));
+    });
+    finalPerc_ = rated.rating;
+    log_("   iValue " + Int64ToStr(rated.rating));
     result_.rating = finalPerc_;
     result_.verdict = FindVerdict(settings_, finalPerc_);
-}
-
-std::int64_t TestEvaluation::FormulaRating() {
-    double result = 0;
-    Calculate(formula_, result);
-    return TruncToInt64(result);
-}
-
-std::int64_t TestEvaluation::AverageRating() {
-    result_.formulaFailed = true;
-    view_.WarnFormulaFailed(LoadLocalizedText(sFormulaFailed));
-    // Nothing to average: 0 / 0 has no value, and the evaluation ends here.
-    if (percentages_.empty()) throw EInvalidOp("Invalid floating point operation");
-    double sum = 0;
-    for (const std::string& percentage : percentages_) sum += SafeStrToFloat(percentage);
-    return TruncToInt64(sum / static_cast<double>(percentages_.size()));
 }
 
 // A rating above every limit is no verdict: with limits that stop below 100 it would otherwise

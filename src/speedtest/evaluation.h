@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace rigmeter {
 
 class TQvXMLBrowser;
+class TQvXMLNode;
 
 // The front end's part of the evaluation: its progress and the warning about the formula.
 class EvaluationView {
@@ -54,6 +56,39 @@ std::optional<std::string> OperatingSystemCode(const TOS& os);
 // value / max x 100, at most 100 (no lower limit).
 double RangePercentage(double value, std::int32_t min, std::int32_t max);
 
+// The rating formula of the settings for a run with or without a Windows performance index; empty
+// when the settings have none.
+std::string RatingFormula(TQvXMLBrowser& settings, bool windowsIndexAvailable);
+
+// Whether a row with this settings key (any case) carries no number to rate: the operating-system
+// and processor rows.
+bool IsUnratedKey(const std::string& key);
+
+// The percentage the list `systems` (OperatingSys) gives the system `code`: that of its first entry
+// with the code, else that of the last entry; 0 for an empty list.
+double OperatingSystemPercentage(TQvXMLBrowser& settings, TQvXMLNode* systems, const std::string& code);
+
+// `formula` with each `word` replaced by the percentage as the evaluation writes it; an empty word
+// changes nothing.
+std::string PutPercentage(const std::string& formula, const std::string& word, double percentage);
+
+// A percentage as the plain average reads it: as the evaluation shows it, with two decimals.
+double ShownPercentage(double percentage);
+
+struct FormulaRating {
+    std::int32_t rating = 0;
+    bool formulaFailed = false;  // the rating is the plain average of the percentages
+};
+
+// The rating from a formula whose words are replaced by their percentages: its value cut to a whole
+// number. When the formula is empty or fails (logged), `fallingBack` is called and the rating is
+// the plain average of `shownPercentages`. At most 100. Raises EInvalidOp when the formula fails
+// and there is nothing to average.
+FormulaRating RateFormula(const std::string& formula,
+                          const std::vector<double>& shownPercentages,
+                          const LogLine& log,
+                          const std::function<void()>& fallingBack = {});
+
 // The number texts of the evaluation.
 std::string PercentageText(double percentage);        // "75.50"
 std::string PaddedPercentageText(double percentage);  // "   75.50": width 5, 2 decimals
@@ -84,8 +119,6 @@ public:
 private:
     void RateRows();
     void AddOperatingSystem();
-    std::int64_t FormulaRating();
-    std::int64_t AverageRating();
 
     TQvXMLBrowser& settings_;
     ParameterTable& table_;

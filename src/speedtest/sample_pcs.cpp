@@ -118,4 +118,17 @@ SampleRating RateSamplePc(TQvXMLBrowser& settings, const SamplePc& pc, SampleInd
     return result;
 }
 
+Advice AdviseSamplePc(TQvXMLBrowser& settings, const SamplePc& pc, SampleIndex index) {
+    const Rows rows = MakeRows(settings, pc, index);
+    std::vector<ParameterRow> table;
+    for (std::size_t n = 0; n < rows.names.size(); ++n)
+        table.push_back({rows.names[n], rows.values[n], rows.pvsNames[n], rows.percentages[n]});
+    TOS os;
+    os.Enum = pc.os;
+    os.spNo = pc.servicePack;
+    AdviceInput input{AdviceRows(table),          OperatingSystemCode(os),      pc.windows,
+                      index != SampleIndex::None, SampleDiskTime(pc).Seconds(), SampleProcessorTime(pc).Seconds()};
+    return AdviseOn(settings, input);
+}
+
 }  // namespace rigmeter

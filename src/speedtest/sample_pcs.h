@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pcinfo/os_info.h"
+#include "speedtest/advice.h"
 #include "speedtest/measurement.h"
 
 namespace rigmeter {
@@ -53,5 +54,8 @@ struct SampleRating {
 // Rates the PC with `settings` as a test run would: the rows start-up and the two tests make,
 // then the program's own evaluation.
 SampleRating RateSamplePc(TQvXMLBrowser& settings, const SamplePc& pc, SampleIndex index);
+
+// What would lift the PC's verdict under `settings`, from the same rows and the tests' times.
+Advice AdviseSamplePc(TQvXMLBrowser& settings, const SamplePc& pc, SampleIndex index);
 
 }  // namespace rigmeter

@@ -148,6 +148,9 @@ class ShippedSettings(unittest.TestCase):
         self.assertEqual(plain.returncode, 0, plain.stdout + plain.stderr)
         self.assertEqual(again.returncode, 0, again.stdout + again.stderr)
         self.assertEqual(len(plain.stdout.splitlines()), 10, plain.stdout)
+        office = plain.stdout.splitlines()[4]
+        self.assertTrue(office.startswith("2016 office PC, Windows 10, no index: rating 53, Result3 "), office)
+        self.assertTrue(office.endswith("; to reach Result4: memory of at least 21 GB (now 8 GB)"), office)
         self.assertEqual(again.stdout, plain.stdout)
         back = os.path.join(OUT, "rigmeter back.pvs")
         self.assertEqual(cli("settings", "unscramble", base.win(scrambled), base.win(back)).returncode, 0)

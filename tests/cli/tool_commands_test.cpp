@@ -83,6 +83,11 @@ TEST_F(ToolCommands, ExplainRatesTheSamplePcsWithTheFile) {
     EXPECT_NE(out[4].find("2016 office PC, Windows 10, no index: rating "), std::string::npos) << out[4];
     EXPECT_NE(out[4].find(", Result3 \"Tintarel will run on this PC"), std::string::npos) << out[4];
     EXPECT_NE(out[9].find("netbook, Windows 10, index: rating "), std::string::npos) << out[9];
+    // Each line ends with what the advice tells the PC first: nothing at the top.
+    EXPECT_TRUE(out[0].ends_with("excellent match for Tintarel.\"")) << out[0];
+    EXPECT_TRUE(out[2].ends_with("; no single change reaches Result5")) << out[2];
+    EXPECT_TRUE(out[4].ends_with("; to reach Result4: memory of at least 21 GB (now 8 GB)")) << out[4];
+    EXPECT_TRUE(out[8].ends_with("; to reach Result2: memory of at least 19 GB (now 2 GB)")) << out[8];
     for (const std::string& line : out) EXPECT_EQ(line.find("formula failed"), std::string::npos) << line;
 }
 

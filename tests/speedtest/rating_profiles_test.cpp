@@ -3,25 +3,15 @@
 // without a Windows performance index, and no legal PC state may need the formula warning.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "settings_fixture.h"
 #include "speedtest/sample_pcs.h"
 #include "support/qvxml.h"
 
 namespace rigmeter {
 namespace {
 
-// The shipped file, read as start-up reads it: names matched in any case.
-std::unique_ptr<TQvXMLBrowser> ShippedSettings() {
-    std::ifstream file(RIGMETER_SETTINGS_FILE, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    auto settings = std::make_unique<TQvXMLBrowser>();
-    settings->FIgnoreCase = true;
-    settings->XMLLoadFromStream(text, -1);
-    return settings;
-}
+// The shipped file, read as start-up reads it.
+std::unique_ptr<TQvXMLBrowser> ShippedSettings() { return testing::SettingsFile(RIGMETER_SETTINGS_FILE); }
 
 const SamplePc& Sample(const std::string& name) {
     for (const SamplePc& pc : SamplePcs())
