@@ -4,11 +4,9 @@
 #include <zlib.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 
 #include "support/errors.h"
 #include "support/file_io.h"
@@ -53,14 +51,8 @@ constexpr uLong kVersionMadeBy = (10u << 8) | 20u;
 // The file's last-write time in local time, as the archive's DOS date and time hold it.
 zip_fileinfo EntryInfo(const std::string& fullPath) {
     zip_fileinfo info{};
-    std::error_code error;
-    const auto written =
-        std::filesystem::last_write_time(std::filesystem::path(std::u8string(fullPath.begin(), fullPath.end())), error);
-    std::time_t seconds = std::time(nullptr);
-    if (!error) {
-        seconds = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
-    }
-    const std::tm local = ToLocalTime(seconds);
+    std::tm local = ToLocalTime(LastWriteSeconds(fullPath).value_or(UtcSecondsNow()));
+    if (local.tm_year < 0) local = ToLocalTime(UtcSecondsNow());  // a time the system cannot convert
     info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
     info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
     info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -170,6 +175,53 @@ TEST(TraceZip, RaisesWhenTheArchiveOrAFileCannotBeOpened) {
     EXPECT_THROW(zip.AddFile((fs::temp_directory_path() / "no-such-folder" / "Rigmeter.log").string()), EqvInOutError);
     zip.Close();
     fs::remove(archive);
+}
+
+// Sets a file's last-write time to `secondsSince1970` through the system itself: the C++ library
+// of the 32-bit build sets and reads no time after 2038.
+void SetLastWriteTime(const fs::path& file, std::int64_t secondsSince1970) {
+#ifdef _WIN32
+    const std::uint64_t ticks = static_cast<std::uint64_t>(secondsSince1970 + 11644473600LL) * 10000000ULL;
+    const FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    const HANDLE handle =
+        CreateFileW(file.wstring().c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(SetFileTime(handle, nullptr, nullptr, &time));
+    CloseHandle(handle);
+#else
+    const timespec times[2] = {{static_cast<time_t>(secondsSince1970), 0}, {static_cast<time_t>(secondsSince1970), 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+#endif
+}
+
+// The entry keeps its file's last-write time, also after 2038, which the 32-bit build's time_t
+// cannot hold: read back from the first local header's DOS date (year - 1980, month, day). Noon
+// UTC is the same day in every time zone.
+TEST(TraceZip, AnEntryDatedAfter2038KeepsItsDate) {
+    const fs::path folder = fs::temp_directory_path() / "rigmeter-zip-2040";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path log = folder / "Rigmeter20400615.log";
+    std::ofstream(log, std::ios::binary) << "15:07:24 CheckHardDiskSpeed\r\n";
+    SetLastWriteTime(log, 2223374400);  // 2040-06-15 12:00 UTC
+    const fs::path archive = folder / "trace.qvz";
+    {
+        TraceZip zip(archive.string(), "pw");
+        zip.AddFile(log.string());
+        zip.Close();
+    }
+    std::string bytes;
+    {
+        std::ifstream in(archive, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    fs::remove_all(folder);
+    ASSERT_GE(bytes.size(), 14u);
+    ASSERT_EQ(bytes.substr(0, 4), std::string("PK\x03\x04", 4));
+    const unsigned date = static_cast<unsigned char>(bytes[12]) | (static_cast<unsigned char>(bytes[13]) << 8);
+    EXPECT_EQ((date >> 9) + 1980, 2040u);
+    EXPECT_EQ((date >> 5) & 0x0f, 6u);
+    EXPECT_EQ(date & 0x1f, 15u);
 }
 
 }  // namespace
