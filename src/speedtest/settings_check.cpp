@@ -152,11 +152,9 @@ std::optional<std::int64_t> CheckRisingLimits(TQvXMLBrowser& settings,
     return previous;
 }
 
-// A band's bound as a text for people: "2.5 s" for tenths, "2" for whole seconds.
+// A band's bound as a text for people: "2.5" for tenths, "2" for whole seconds.
 std::string BoundText(const BandBound& bound) {
-    if (!bound.tenths) return Int64ToStr(bound.value);
-    const std::int64_t size = bound.value < 0 ? -bound.value : bound.value;
-    return std::string(bound.value < 0 ? "-" : "") + Int64ToStr(size / 10) + "." + Int64ToStr(size % 10);
+    return bound.tenths ? FloatToFixedStr(1, 1, static_cast<double>(bound.value) / 10) : Int64ToStr(bound.value);
 }
 
 // The last tenth of a second that a band's bound holds. A whole bound sees the whole seconds: the
