@@ -203,12 +203,33 @@ void CheckRun::RunSteps(CheckOutcome& outcome) {
     outcome.evaluation = ProcessTestResult();
     outcome.rows = state_.Rows();
     outcome.errors = ReasonsAgainstTheVerdict(outcome);
+    if (outcome.StandingVerdict()) outcome.advice = AdviseOn(outcome);
     view_.ShowResult(outcome);
 }
 
 void CheckRun::ClearMTAndHDFromList() { rigmeter::ClearMTAndHDFromList(state_, Logger()); }
 
 void CheckRun::ReadHardDiskSpaceRequirements() { state_.ReadHardDiskSpaceRequirements(Logger()); }
+
+// The advice reads what the evaluation read: the rows as they stand after the run, the system and
+// the two tests' times.
+std::optional<Advice> CheckRun::AdviseOn(const CheckOutcome& outcome) {
+    const LogLine log = Logger();
+    try {
+        AdviceInput input;
+        input.rows = AdviceRows(outcome.rows);
+        const TOS os = system_.OperatingSystem();
+        input.osCode = OperatingSystemCode(os);
+        input.osName = os.description;
+        input.windowsIndexAvailable = !state_.stWindowsListName->empty();
+        input.diskSeconds = outcome.disk->seconds;
+        input.processorSeconds = outcome.processor->seconds;
+        return rigmeter::AdviseOn(*state_.RangePVS, input);
+    } catch (const std::exception& e) {
+        log("   The advice could not be worked out: " + std::string(e.what()));
+        return std::nullopt;
+    }
+}
 
 int CheckRun::GetResultValueFromPVS(const std::string& listName, const MeasuredTime& time) {
     const LogLine log = Logger();

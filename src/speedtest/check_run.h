@@ -14,6 +14,7 @@
 #include "pcinfo/system_info.h"
 #include "security/product_state.h"
 #include "security/security_centre.h"
+#include "speedtest/advice.h"
 #include "speedtest/disk_write_check.h"
 #include "speedtest/evaluation.h"
 #include "speedtest/free_space.h"
@@ -112,6 +113,9 @@ struct CheckOutcome {
     std::optional<Measurement> processor;
     std::vector<ParameterRow> rows;  // the parameter table after the run
     EvaluationResult evaluation;
+    // What held the rating back and what would reach the next verdict; only beside a standing
+    // verdict, and none when it could not be worked out (logged).
+    std::optional<Advice> advice;
     // Why no verdict stands: a failed measurement, a failed evaluation, a rating that no
     // verdict covers. Empty when the verdict stands.
     std::vector<std::string> errors;
@@ -196,6 +200,7 @@ private:
     Measurement CheckHardDiskSpeed(int maximum, int& position);
     Measurement CheckMultiThreadAndCPUPerformance();
     EvaluationResult ProcessTestResult();
+    std::optional<Advice> AdviseOn(const CheckOutcome& outcome);
     int GetResultValueFromPVS(const std::string& listName, const MeasuredTime& time);
     LogLine Logger();
 

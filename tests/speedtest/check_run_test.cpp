@@ -171,6 +171,38 @@ TEST_F(CheckRunTest, RunsFromClearingToTheVerdictAndReturnsWhatItFound) {
     EXPECT_EQ(OutcomeText(outcome), "Fine");
     ASSERT_EQ(outcome.rows.size(), 3u);
     EXPECT_EQ(outcome.rows[2].percentage, "60.00");
+    ASSERT_TRUE(outcome.advice) << "a standing verdict comes with its advice";
+    EXPECT_FALSE(outcome.advice->nextVerdict) << "Fine is the top verdict";
+    EXPECT_TRUE(outcome.advice->remedies.empty());
+}
+
+// The advice reads the run's own rows and times: here only a faster disk reaches the next verdict.
+TEST_F(CheckRunTest, TheAdviceNamesWhatWouldReachTheNextVerdict) {
+    StartUp(
+        "<HardDiskSpace><Fresh><Tintarel>1</Tintarel><DB>7</DB></Fresh></HardDiskSpace>"
+        "<HardDiskSpeedValues><Value1 Value=\"100\">0.5</Value1><Value2 Value=\"80\">100000</Value2>"
+        "</HardDiskSpeedValues>"
+        "<MultiThreadValues><Value1 Value=\"60\">100000</Value1></MultiThreadValues>"
+        "<HARDDISKSPEED RESFNAME=\"PCTDISK\"><Min>0</Min><Max>100</Max></HARDDISKSPEED>"
+        "<MULTITHREAD RESFNAME=\"PCTTHREADS\"><Min>0</Min><Max>100</Max></MULTITHREAD>"
+        "<ResultFormula><FormulaNoWindowsIndex>(PCTDISK + PCTTHREADS) / 2</FormulaNoWindowsIndex></ResultFormula>"
+        "<ResultValues><Result1 Percentage=\"40\">Poor</Result1><Result2 Percentage=\"75\">Fair</Result2>"
+        "<Result3 Percentage=\"100\">Good</Result3></ResultValues>");
+    const CheckOutcome outcome = run.Run();
+    ASSERT_EQ(outcome.StandingRating(), 70);
+    ASSERT_TRUE(outcome.advice);
+    ASSERT_TRUE(outcome.advice->nextVerdict);
+    EXPECT_EQ(outcome.advice->nextVerdict->text, "Good");
+    EXPECT_EQ(outcome.advice->nextVerdict->fromRating, 76);
+    ASSERT_EQ(outcome.advice->parameters.size(), 2u);
+    EXPECT_EQ(outcome.advice->parameters[0].pointsHeldBack, 10);
+    EXPECT_EQ(outcome.advice->parameters[1].reach, Reach::notAlone) << "60 % to 100 % gives 80 at most";
+    ASSERT_EQ(outcome.advice->remedies.size(), 1u);
+    const Remedy& remedy = outcome.advice->remedies[0];
+    EXPECT_EQ(remedy.key, "HARDDISKSPEED");
+    EXPECT_DOUBLE_EQ(remedy.needed, 0.5);
+    EXPECT_DOUBLE_EQ(remedy.current, *outcome.disk->seconds);
+    EXPECT_EQ(remedy.text.rfind("a disk test within 0.5 s (now ", 0), 0u) << remedy.text;
 }
 
 TEST_F(CheckRunTest, StopsWhenTheDriveLacksSpace) {
@@ -222,6 +254,7 @@ TEST_F(CheckRunTest, ADiskTestThatCannotCreateItsFileGivesNoVerdict) {
     ASSERT_EQ(outcome.errors.size(), 1u);
     EXPECT_EQ(outcome.errors[0].rfind("The disk test failed: Cannot create file", 0), 0u);
     EXPECT_TRUE(OutcomeText(outcome).ends_with("The rating cannot be relied on."));
+    EXPECT_FALSE(outcome.advice) << "nothing to advise on without a verdict";
     EXPECT_EQ(front.calls[front.calls.size() - 2], "ShowResult none");
 }
 
