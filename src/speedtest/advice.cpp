@@ -76,21 +76,27 @@ enum class Unit { memory, freeMemory, indexScore, diskTime, processorTime, syste
 struct KnownKey {
     int key;
     Unit unit;
+    const char* plainName;  // how a sentence names the parameter
     const char* before;
     const char* between;
     const char* after;
 };
 
 const KnownKey kKnownKeys[] = {
-    {sKeyRam, Unit::memory, "memory of at least ", " (now ", ")"},
-    {sKeyAvailableRam, Unit::freeMemory, "close other programs so that at least ", " MB are free (now ", " MB)"},
-    {sKeyWindowsExpIndex, Unit::indexScore, "a performance index base score of at least ", " (now ", ")"},
-    {sKeyWindowsProcCalc, Unit::indexScore, "a performance index processor score of at least ", " (now ", ")"},
-    {sKeyWindowsMops, Unit::indexScore, "a performance index memory score of at least ", " (now ", ")"},
-    {sKeyWindowsPhd, Unit::indexScore, "a performance index disk score of at least ", " (now ", ")"},
-    {sKeyHardDiskSpeed, Unit::diskTime, "a disk test within ", " s (now ", " s)"},
-    {sKeyMultiThread, Unit::processorTime, "a processor test within ", " s (now ", " s)"},
-    {sKeyOperatingSys, Unit::system, "", " (now ", ")"},
+    {sKeyRam, Unit::memory, "memory", "memory of at least ", " (now ", ")"},
+    {sKeyAvailableRam, Unit::freeMemory, "free memory", "close other programs so that at least ", " MB are free (now ",
+     " MB)"},
+    {sKeyWindowsExpIndex, Unit::indexScore, "the performance index", "a performance index base score of at least ",
+     " (now ", ")"},
+    {sKeyWindowsProcCalc, Unit::indexScore, "the processor score of the performance index",
+     "a performance index processor score of at least ", " (now ", ")"},
+    {sKeyWindowsMops, Unit::indexScore, "the memory score of the performance index",
+     "a performance index memory score of at least ", " (now ", ")"},
+    {sKeyWindowsPhd, Unit::indexScore, "the disk score of the performance index",
+     "a performance index disk score of at least ", " (now ", ")"},
+    {sKeyHardDiskSpeed, Unit::diskTime, "the disk test", "a disk test within ", " s (now ", " s)"},
+    {sKeyMultiThread, Unit::processorTime, "the processor test", "a processor test within ", " s (now ", " s)"},
+    {sKeyOperatingSys, Unit::system, "Windows", "", " (now ", ")"},
 };
 
 const KnownKey* FindKey(const std::string& key) {
@@ -107,6 +113,7 @@ Unit UnitOf(const std::string& key) {
 // A rated parameter as the settings describe it.
 struct Parameter {
     std::string key;
+    std::string name;
     double value = 0;
     std::string word;  // the word a percentage of it takes in the formula
     std::int32_t min = 0, max = 0;
@@ -270,6 +277,7 @@ private:
             TQvXMLNode* range = SettingsElement(settings_, name);
             if (!range) continue;  // the evaluation leaves such a row out
             Parameter parameter{Trim(row.key),
+                                row.name,
                                 row.value,
                                 settings_.XMLGetNodeText(range, "@RESFNAME", 0),
                                 SettingsInt32(settings_.XMLGetNodeText(range, "Min", 0)),
@@ -283,6 +291,7 @@ private:
         if (!systems_) return;
         Parameter system;
         system.key = LoadLocalizedText(sKeyOperatingSys);
+        system.name = LoadLocalizedText(sOperatingSystem);
         system.word = settings_.XMLGetNodeText(systems_, "@RESFNAME", 0);
         system.unit = Unit::system;
         // A system that earns nothing leaves its word in the formula.
@@ -297,6 +306,7 @@ private:
         const Parameter& parameter = parameters_[index];
         ParameterAdvice result;
         result.key = parameter.key;
+        result.name = parameter.name;
         result.percentage = ratings_.At(index).percentage;
         // Without a performance index its row only says that there is none: another formula and
         // other rows would apply with one, so nothing is claimed for it.
@@ -417,7 +427,7 @@ private:
 std::vector<AdviceRow> AdviceRows(const std::vector<ParameterRow>& rows) {
     std::vector<AdviceRow> rated;
     for (const ParameterRow& row : rows)
-        if (!IsUnratedKey(row.settingsKey)) rated.push_back({row.settingsKey, SafeStrToFloat(row.value)});
+        if (!IsUnratedKey(row.settingsKey)) rated.push_back({row.settingsKey, SafeStrToFloat(row.value), row.name});
     return rated;
 }
 
@@ -448,5 +458,47 @@ std::string OperatingSystemName(const std::string& code) {
 }
 
 Advice AdviseOn(TQvXMLBrowser& settings, const AdviceInput& input) { return Adviser(settings, input).Run(); }
+
+namespace {
+
+std::string PlainName(const ParameterAdvice& parameter) {
+    const KnownKey* known = FindKey(parameter.key);
+    return known ? known->plainName : !parameter.name.empty() ? parameter.name : parameter.key;
+}
+
+// "the disk test (20 points), memory (8 points)": those that hold back any points, most first.
+std::string HeldBackList(const Advice& advice) {
+    std::vector<const ParameterAdvice*> holding;
+    for (const ParameterAdvice& parameter : advice.parameters)
+        if (parameter.pointsHeldBack.value_or(0) > 0) holding.push_back(&parameter);
+    std::stable_sort(holding.begin(), holding.end(), [](const ParameterAdvice* a, const ParameterAdvice* b) {
+        return *a->pointsHeldBack > *b->pointsHeldBack;
+    });
+    std::string list;
+    for (const ParameterAdvice* parameter : holding) {
+        const std::int32_t points = *parameter->pointsHeldBack;
+        list += (list.empty() ? "" : ", ") + PlainName(*parameter) + " (" + std::to_string(points) +
+                (points == 1 ? " point)" : " points)");
+    }
+    return list;
+}
+
+}  // namespace
+
+std::vector<std::string> AdviceSentences(const Advice& advice) {
+    std::vector<std::string> sentences;
+    if (const std::string heldBack = HeldBackList(advice); !heldBack.empty())
+        sentences.push_back("What held the rating back: " + heldBack + ".");
+    if (!advice.nextVerdict) {
+        sentences.push_back("This is the best verdict.");
+        return sentences;
+    }
+    const std::string target = "the next verdict (a rating of " + std::to_string(advice.nextVerdict->fromRating) + ")";
+    std::string remedies;
+    for (const Remedy& remedy : advice.remedies) remedies += (remedies.empty() ? "" : ", or ") + remedy.text;
+    sentences.push_back(remedies.empty() ? "No single change reaches " + target + "."
+                                         : "To reach " + target + ": " + remedies + ".");
+    return sentences;
+}
 
 }  // namespace rigmeter

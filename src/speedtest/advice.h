@@ -24,6 +24,7 @@ class TQvXMLBrowser;
 struct AdviceRow {
     std::string key;
     double value = 0;
+    std::string name;  // as the table shows it ("Total memory")
 };
 
 // What the evaluation had.
@@ -68,6 +69,7 @@ enum class Reach {
 
 struct ParameterAdvice {
     std::string key;
+    std::string name;  // as the table shows it; "Operating system" for the system
     double percentage = 0;
     std::optional<std::int32_t> pointsHeldBack;  // none when nothing is claimed
     Reach reach = Reach::unclaimed;
@@ -91,6 +93,11 @@ struct Advice {
 // The advice for what the evaluation had. Raises what the evaluation raises when it finds no
 // rating at all (a failed formula with nothing to average).
 Advice AdviseOn(TQvXMLBrowser& settings, const AdviceInput& input);
+
+// The advice in words a person understands, one sentence each: what held the rating back (the
+// parameters that hold back any points, most first), then what would reach the next verdict, or
+// that no single change does, or that the verdict is the best there is.
+std::vector<std::string> AdviceSentences(const Advice& advice);
 
 // The system of a settings code as people name it ("Windows 7"); the code itself when unknown.
 std::string OperatingSystemName(const std::string& code);

@@ -167,7 +167,10 @@ const std::string kFixture = R"(
 // 400 MB of memory (40 %), 300 MB free (30 %), both tests 2.5 s (the disk reads 2 s, the processor
 // 3 s: both score 50), Windows 7 (50 %).
 AdviceInput FixtureInput() {
-    return {{{"RAM", 400}, {"AvailableRAM", 300}, {"HARDDISKSPEED", 50}, {"MULTITHREAD", 50}},
+    return {{{"RAM", 400, "Total memory"},
+             {"AvailableRAM", 300, "Available memory"},
+             {"HARDDISKSPEED", 50, "Calculated speed of the hard disk"},
+             {"MULTITHREAD", 50, "Multi-threading performance"}},
             "OSWIN7",
             "Windows 7",
             false,
@@ -310,7 +313,7 @@ TEST(Advice, AParameterWithoutAUnitIsRatedWithoutARemedy) {
         "<CUSTOM RESFNAME=\"PCTCUSTOM\"><Min>0</Min><Max>10</Max></CUSTOM>"
         "<ResultFormula><FormulaNoWindowsIndex>PCTCUSTOM</FormulaNoWindowsIndex></ResultFormula>");
     AdviceInput input = FixtureInput();
-    input.rows.push_back({"CUSTOM", 2});
+    input.rows.push_back({"CUSTOM", 2, "Custom"});
     EXPECT_EQ(Describe(AdviseOn(*settings, input)),
               (std::vector<std::string>{"rating 20, next Result2 from 41", "RAM 40.00 % +0 not alone",
                                         "AvailableRAM 30.00 % +0 not alone", "HARDDISKSPEED 50.00 % +0 not alone",
@@ -328,7 +331,7 @@ TEST(Advice, FarOutNumbersEndTheSearch) {
            <ResultFormula><FormulaNoWindowsIndex>PCTRAM + PCTFREE / 10 + PCTOS / 10000000000</FormulaNoWindowsIndex></ResultFormula>
            <ResultValues><Result1 Percentage="40">Poor</Result1><Result2 Percentage="100">Good</Result2></ResultValues>)");
     AdviceInput input = FixtureInput();
-    input.rows = {{"RAM", 1e300}, {"AvailableRAM", -1e300}};
+    input.rows = {{"RAM", 1e300, "Total memory"}, {"AvailableRAM", -1e300, "Available memory"}};
     const Advice advice = AdviseOn(*settings, input);
     EXPECT_EQ(Describe(advice), (std::vector<std::string>{"rating 0, next Result2 from 41", "RAM 100.00 % +0 not alone",
                                                           "AvailableRAM 0.00 % +10 not alone",
@@ -352,7 +355,62 @@ TEST(Advice, RowsAreTheOnesTheEvaluationRates) {
     EXPECT_EQ(rows[0].value, 8028);
     EXPECT_EQ(rows[1].key, "WindowsExpIndex");
     EXPECT_DOUBLE_EQ(rows[1].value, 6.5);
+    EXPECT_EQ(rows[0].name, "Total memory");
 }
+
+ParameterAdvice Holding(const std::string& key, std::optional<std::int32_t> points, const std::string& name = "") {
+    ParameterAdvice parameter;
+    parameter.key = key;
+    parameter.name = name;
+    parameter.pointsHeldBack = points;
+    return parameter;
+}
+
+Remedy RemedyWithText(const std::string& text) {
+    Remedy remedy;
+    remedy.text = text;
+    return remedy;
+}
+
+struct SentenceCase {
+    std::string name;
+    Advice advice;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const SentenceCase& c, std::ostream* out) { *out << c.name; }
+
+class AdviceSentencesTest : public ::testing::TestWithParam<SentenceCase> {};
+
+TEST_P(AdviceSentencesTest, SayWhatHeldTheRatingBackAndWhatWouldLiftIt) {
+    EXPECT_EQ(AdviceSentences(GetParam().advice), GetParam().expected);
+}
+
+// Parameters that hold back nothing or claim nothing are left out; the most points come first,
+// and a key the advice has no plain name for is named as its row is.
+INSTANTIATE_TEST_SUITE_P(
+    Cases,
+    AdviceSentencesTest,
+    ::testing::Values(
+        SentenceCase{"AtTheTop",
+                     Advice{100, false, std::nullopt, {Holding("RAM", 0)}, {}},
+                     {"This is the best verdict."}},
+        SentenceCase{"Remedies",
+                     Advice{50,
+                            false,
+                            NextVerdict{3, "Good", 64},
+                            {Holding("RAM", 8), Holding("HARDDISKSPEED", 20), Holding("MULTITHREAD", std::nullopt),
+                             Holding("CUSTOM", 1, "Custom row"), Holding("OperatingSys", 0)},
+                            {RemedyWithText("memory of at least 12 GB (now 8 GB)"),
+                             RemedyWithText("a disk test within 3 s (now 7.4 s)")}},
+                     {"What held the rating back: the disk test (20 points), memory (8 points), Custom row (1 point).",
+                      "To reach the next verdict (a rating of 64): memory of at least 12 GB (now 8 GB), or a disk "
+                      "test within 3 s (now 7.4 s)."}},
+        SentenceCase{"NoSingleChange",
+                     Advice{10, false, NextVerdict{2, "Fair", 23}, {Holding("AvailableRAM", 5)}, {}},
+                     {"What held the rating back: free memory (5 points).",
+                      "No single change reaches the next verdict (a rating of 23)."}}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace rigmeter
