@@ -241,6 +241,10 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Paint();
 
+    // The brush that read-only text boxes among the children paint their face with.
+    HBRUSH ChildFaceBrush();
+
+    std::unique_ptr<GdiObject<HBRUSH>> childFaceBrush_;  // made when first asked for
     std::vector<std::unique_ptr<Control>> children_;
     Color color_ = kColorButtonFace;
     FontDesc font_;

@@ -230,6 +230,13 @@ LRESULT Container::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             auto* child = FromHandle(item->hwndItem);
             return child && child->OnDrawItem(*item) ? TRUE : FALSE;
         }
+        case WM_CTLCOLORSTATIC: {
+            // Read-only text boxes show on the container's colour, not the system's face colour.
+            const auto dc = reinterpret_cast<HDC>(wParam);
+            SetBkColor(dc, ToColorRef(color_));
+            SetTextColor(dc, ToColorRef(kColorWindowText));
+            return reinterpret_cast<LRESULT>(ChildFaceBrush());
+        }
         case WM_SETCURSOR:
             if (g_hourglass) {
                 ::SetCursor(LoadCursorW(nullptr, IDC_WAIT));
@@ -266,7 +273,13 @@ Control* Container::FindControl(const std::string& name) const {
 
 void Container::SetColor(Color color) {
     color_ = color;
+    childFaceBrush_.reset();
     Repaint();
+}
+
+HBRUSH Container::ChildFaceBrush() {
+    if (!childFaceBrush_) childFaceBrush_ = std::make_unique<GdiObject<HBRUSH>>(CreateSolidBrush(ToColorRef(color_)));
+    return childFaceBrush_->Get();
 }
 
 void Container::SetFont(const FontDesc& font) {

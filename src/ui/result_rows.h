@@ -31,4 +31,8 @@ void AddResultRows(Container& panel,
                    int firstTop,
                    int firstRow);
 
+// What each row's number means, right of its value: a unit cell at left 500 for each non-empty
+// unit, in the rows' places from `firstTop`, named "LabelUnit" + row number.
+void AddUnitCells(Container& panel, const std::vector<std::string>& units, int firstTop, int firstRow);
+
 }  // namespace rigmeter

@@ -4,6 +4,16 @@
 
 namespace rigmeter {
 
+namespace {
+
+constexpr int kNameLeft = 17;
+constexpr int kValueLeft = 490;
+constexpr int kUnitLeft = 500;
+constexpr int kHeight = 14;
+constexpr int kRowStep = kHeight + 15;
+
+}  // namespace
+
 Label&
 AddResultLabel(Container& panel, int left, int top, int height, const std::string& text, bool isValue, int rowNumber) {
     Label& cell = panel.Add<Label>("", LabelArgs{{left, top, 0, height}, "", true, false, TextAlign::Left, 0, false});
@@ -41,10 +51,6 @@ void AddResultRows(Container& panel,
                    const std::vector<std::string>& values,
                    int firstTop,
                    int firstRow) {
-    constexpr int kNameLeft = 17;
-    constexpr int kValueLeft = 490;
-    constexpr int kHeight = 14;
-    constexpr int kRowStep = kHeight + 15;
     int top = firstTop;
     int row = firstRow;
     for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) {
@@ -54,6 +60,16 @@ void AddResultRows(Container& panel,
         value.Show();
         ++row;
         top += kRowStep;
+    }
+}
+
+void AddUnitCells(Container& panel, const std::vector<std::string>& units, int firstTop, int firstRow) {
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (units[i].empty()) continue;
+        const int top = firstTop + static_cast<int>(i) * kRowStep;
+        Label& unit = AddResultLabel(panel, kUnitLeft, top, kHeight, units[i], false, firstRow + static_cast<int>(i));
+        unit.SetName("LabelUnit" + std::to_string(firstRow + static_cast<int>(i)));
+        unit.Show();
     }
 }
 

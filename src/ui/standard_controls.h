@@ -60,4 +60,18 @@ private:
     std::vector<std::string> lines_;
 };
 
+// Text of several lines that the person reads but does not edit. The keyboard reaches it (Tab
+// moves in and on again), so its text can be selected and copied; it has no frame and shows on
+// its container's colour.
+class ReadOnlyText : public WindowedControl {
+public:
+    ReadOnlyText(Container* parent, const std::string& name, const Bounds& bounds);
+    // The lines the text takes at the control's width, and how many the control shows at once.
+    int LineCount() const;
+    int VisibleLineCount() const;
+
+protected:
+    LRESULT HandleSubclassed(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
 }  // namespace rigmeter

@@ -108,4 +108,36 @@ void Memo::OnCommand(int code) {
     if (code == EN_CHANGE && onChange) onChange();
 }
 
+ReadOnlyText::ReadOnlyText(Container* parent, const std::string& name, const Bounds& bounds)
+    : WindowedControl(parent, name) {
+    bounds_ = bounds;
+    CreateWindowFor({L"EDIT", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_TABSTOP, 0, ""});
+    Subclass();
+}
+
+int ReadOnlyText::LineCount() const {
+    // An empty control still reports one line.
+    return Text().empty() ? 0 : static_cast<int>(SendMessageW(Handle(), EM_GETLINECOUNT, 0, 0));
+}
+
+int ReadOnlyText::VisibleLineCount() const {
+    RECT area{};
+    SendMessageW(Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    const HDC dc = GetDC(Handle());
+    TEXTMETRICW metrics{};
+    {
+        SelectInDc font(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+        GetTextMetricsW(dc, &metrics);
+    }
+    ReleaseDC(Handle(), dc);
+    return metrics.tmHeight > 0 ? static_cast<int>((area.bottom - area.top) / metrics.tmHeight) : 0;
+}
+
+// A multi-line edit asks for every key, Tab included, which would keep the focus in it for good:
+// this one leaves Tab and Enter to the window's navigation.
+LRESULT ReadOnlyText::HandleSubclassed(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_GETDLGCODE) return CallDefault(message, wParam, lParam);
+    return CallDefault(message, wParam, lParam) & ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+}
+
 }  // namespace rigmeter
