@@ -31,16 +31,6 @@ void AddSystemInformation(ReportSource& source, const SystemInformation& info) {
         source.fixedDrives.push_back({drive.letter, drive.freeBytesForUser});
 }
 
-// The seconds behind a timed test's score, "points for 1.4 s"; empty for any other row, and for a
-// test that failed.
-std::string TimedTestUnit(const CheckOutcome& outcome, const std::string& settingsKey) {
-    const std::optional<Measurement>* measured = nullptr;
-    if (settingsKey == LoadLocalizedText(sKeyHardDiskSpeed)) measured = &outcome.disk;
-    if (settingsKey == LoadLocalizedText(sKeyMultiThread)) measured = &outcome.processor;
-    if (!measured || !*measured || !(*measured)->seconds || (*measured)->Failed()) return {};
-    return "points for " + FloatToFixedStr(1, 1, *(*measured)->seconds) + " s";
-}
-
 }  // namespace
 
 ReportSource MakeReportSource(const ReportHeading& heading,
@@ -53,6 +43,7 @@ ReportSource MakeReportSource(const ReportHeading& heading,
     if (outcome) {
         source.resultCaption = OutcomeText(*outcome);
         source.finalPercentage = outcome->StandingRating().value_or(0);
+        source.advice = outcome->advice;
     }
     for (const ParameterRow& row : rows) {
         source.parameterUnits.push_back(outcome ? TimedTestUnit(*outcome, row.settingsKey) : "");

@@ -466,14 +466,17 @@ std::string PlainName(const ParameterAdvice& parameter) {
     return known ? known->plainName : !parameter.name.empty() ? parameter.name : parameter.key;
 }
 
-// "the disk test (20 points), memory (8 points)": those that hold back any points, most first.
+// The three parameters that hold back the most points, most first: "the disk test (20 points),
+// memory (8 points)". The rest are in the advice's table, wherever it is shown in full.
 std::string HeldBackList(const Advice& advice) {
+    constexpr std::size_t kNamed = 3;
     std::vector<const ParameterAdvice*> holding;
     for (const ParameterAdvice& parameter : advice.parameters)
         if (parameter.pointsHeldBack.value_or(0) > 0) holding.push_back(&parameter);
     std::stable_sort(holding.begin(), holding.end(), [](const ParameterAdvice* a, const ParameterAdvice* b) {
         return *a->pointsHeldBack > *b->pointsHeldBack;
     });
+    if (holding.size() > kNamed) holding.resize(kNamed);
     std::string list;
     for (const ParameterAdvice* parameter : holding) {
         const std::int32_t points = *parameter->pointsHeldBack;
@@ -488,7 +491,7 @@ std::string HeldBackList(const Advice& advice) {
 std::vector<std::string> AdviceSentences(const Advice& advice) {
     std::vector<std::string> sentences;
     if (const std::string heldBack = HeldBackList(advice); !heldBack.empty())
-        sentences.push_back("What held the rating back: " + heldBack + ".");
+        sentences.push_back("What held the rating back most: " + heldBack + ".");
     if (!advice.nextVerdict) {
         sentences.push_back("This is the best verdict.");
         return sentences;

@@ -94,8 +94,8 @@ struct Advice {
 // rating at all (a failed formula with nothing to average).
 Advice AdviseOn(TQvXMLBrowser& settings, const AdviceInput& input);
 
-// The advice in words a person understands, one sentence each: what held the rating back (the
-// parameters that hold back any points, most first), then what would reach the next verdict, or
+// The advice in words a person understands, one sentence each: what held the rating back most (up
+// to three parameters that hold back points, most first), then what would reach the next verdict, or
 // that no single change does, or that the verdict is the best there is.
 std::vector<std::string> AdviceSentences(const Advice& advice);
 

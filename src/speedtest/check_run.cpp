@@ -113,6 +113,20 @@ std::string OutcomeText(const CheckOutcome& outcome) {
     return text;
 }
 
+std::string TimedTestUnit(const CheckOutcome& outcome, const std::string& settingsKey) {
+    const std::optional<Measurement>* measured = nullptr;
+    if (SameText(settingsKey, LoadLocalizedText(sKeyHardDiskSpeed))) measured = &outcome.disk;
+    if (SameText(settingsKey, LoadLocalizedText(sKeyMultiThread))) measured = &outcome.processor;
+    if (!measured || !*measured || !(*measured)->seconds || (*measured)->Failed()) return {};
+    return "points for " + FloatToFixedStr(1, 1, *(*measured)->seconds) + " s";
+}
+
+std::string RowUnit(const CheckOutcome& outcome, const std::string& settingsKey) {
+    if (SameText(settingsKey, LoadLocalizedText(sKeyRam)) || SameText(settingsKey, LoadLocalizedText(sKeyAvailableRam)))
+        return "MB";
+    return TimedTestUnit(outcome, settingsKey);
+}
+
 void ClearMTAndHDFromList(CheckRunState& state, const LogLine& log) {
     if (!state.HasLists()) {
         log("ClearMTAndHDFromList");

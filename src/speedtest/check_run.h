@@ -136,6 +136,12 @@ struct CheckOutcome {
 // none, ending, after a failed measurement, with the warning that the rating cannot be relied on.
 std::string OutcomeText(const CheckOutcome& outcome);
 
+// What a row's number means, as the rows are shown beside it: the seconds behind a timed test's
+// score, "points for 1.4 s" (nothing for a test that failed); for `RowUnit` also "MB" for the two
+// memory rows. Empty for any other row.
+std::string TimedTestUnit(const CheckOutcome& outcome, const std::string& settingsKey);
+std::string RowUnit(const CheckOutcome& outcome, const std::string& settingsKey);
+
 // Takes the rows of an earlier run out of the parameter table (nothing before start-up made it).
 void ClearMTAndHDFromList(CheckRunState& state, const LogLine& log);
 

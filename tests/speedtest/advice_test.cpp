@@ -386,8 +386,9 @@ TEST_P(AdviceSentencesTest, SayWhatHeldTheRatingBackAndWhatWouldLiftIt) {
     EXPECT_EQ(AdviceSentences(GetParam().advice), GetParam().expected);
 }
 
-// Parameters that hold back nothing or claim nothing are left out; the most points come first,
-// and a key the advice has no plain name for is named as its row is.
+// Parameters that hold back nothing or claim nothing are left out; the most points come first, at
+// most three of them (the first of equals first), and a key the advice has no plain name for is
+// named as its row is.
 INSTANTIATE_TEST_SUITE_P(
     Cases,
     AdviceSentencesTest,
@@ -395,20 +396,31 @@ INSTANTIATE_TEST_SUITE_P(
         SentenceCase{"AtTheTop",
                      Advice{100, false, std::nullopt, {Holding("RAM", 0)}, {}},
                      {"This is the best verdict."}},
-        SentenceCase{"Remedies",
+        SentenceCase{
+            "Remedies",
+            Advice{50,
+                   false,
+                   NextVerdict{3, "Good", 64},
+                   {Holding("RAM", 8), Holding("HARDDISKSPEED", 20), Holding("MULTITHREAD", std::nullopt),
+                    Holding("CUSTOM", 1, "Custom row"), Holding("OperatingSys", 0)},
+                   {RemedyWithText("memory of at least 12 GB (now 8 GB)"),
+                    RemedyWithText("a disk test within 3 s (now 7.4 s)")}},
+            {"What held the rating back most: the disk test (20 points), memory (8 points), Custom row (1 point).",
+             "To reach the next verdict (a rating of 64): memory of at least 12 GB (now 8 GB), or a disk "
+             "test within 3 s (now 7.4 s)."}},
+        SentenceCase{"ThreeAreNamed",
                      Advice{50,
                             false,
-                            NextVerdict{3, "Good", 64},
-                            {Holding("RAM", 8), Holding("HARDDISKSPEED", 20), Holding("MULTITHREAD", std::nullopt),
-                             Holding("CUSTOM", 1, "Custom row"), Holding("OperatingSys", 0)},
-                            {RemedyWithText("memory of at least 12 GB (now 8 GB)"),
-                             RemedyWithText("a disk test within 3 s (now 7.4 s)")}},
-                     {"What held the rating back: the disk test (20 points), memory (8 points), Custom row (1 point).",
-                      "To reach the next verdict (a rating of 64): memory of at least 12 GB (now 8 GB), or a disk "
-                      "test within 3 s (now 7.4 s)."}},
+                            std::nullopt,
+                            {Holding("RAM", 4), Holding("AvailableRAM", 9), Holding("HARDDISKSPEED", 4),
+                             Holding("MULTITHREAD", 7)},
+                            {}},
+                     {"What held the rating back most: free memory (9 points), the processor test (7 points), "
+                      "memory (4 points).",
+                      "This is the best verdict."}},
         SentenceCase{"NoSingleChange",
                      Advice{10, false, NextVerdict{2, "Fair", 23}, {Holding("AvailableRAM", 5)}, {}},
-                     {"What held the rating back: free memory (5 points).",
+                     {"What held the rating back most: free memory (5 points).",
                       "No single change reaches the next verdict (a rating of 23)."}}),
     [](const auto& info) { return info.param.name; });
 

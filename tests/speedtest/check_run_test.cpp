@@ -317,6 +317,21 @@ TEST(CheckRunStateTest, TableNeedsTheLists) {
     EXPECT_EQ(state.iUpgradeDBFreeSpaceReqd, 2);
 }
 
+// The units shown beside the rows: memory in MB, a timed test's score with its seconds, and
+// nothing for a test that failed or any other row.
+TEST(RowUnitTest, NamesWhatEachRowsNumberMeans) {
+    CheckOutcome outcome;
+    outcome.disk = Measurement{2.0, 68, ""};
+    outcome.processor = Measurement{std::nullopt, std::nullopt, "10 of 10 processor test workers failed"};
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"RAM", "MB"},       {"availableram", "MB"},  {"HARDDISKSPEED", "points for 2.0 s"},
+        {"MULTITHREAD", ""}, {"WindowsExpIndex", ""}, {"OperatingSys", ""},
+    };
+    for (const auto& [key, unit] : cases) EXPECT_EQ(RowUnit(outcome, key), unit) << key;
+    EXPECT_EQ(TimedTestUnit(outcome, "RAM"), "") << "the workbook's unit column names only the seconds";
+    EXPECT_EQ(RowUnit(CheckOutcome{}, "HARDDISKSPEED"), "") << "no test has run";
+}
+
 TEST(FreeGigabytesOfTest, FindsTheDriveInAnyCase) {
     const std::vector<FixedDrive> drives = {{'C', 3 * kGiB / 2, 0}, {'E', 0, 0}};
     EXPECT_DOUBLE_EQ(FreeGigabytesOf(drives, "c"), 1.5);
