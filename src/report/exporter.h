@@ -19,6 +19,8 @@ public:
     // Rows and columns count from 0.
     virtual void TextOut(int row, int column, const std::string& text, CellAlignment alignment, CellType type) = 0;
     virtual void SetColumnWidth(int column, double width) = 0;
+    // Starts the next sheet, after those already there: the cells and widths that follow go to it.
+    virtual void AddSheet(const std::string& name) = 0;
     // Writes and closes the file; raises when it cannot.
     virtual void EndDoc() = 0;
 };

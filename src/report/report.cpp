@@ -1,5 +1,6 @@
 #include "report/report.h"
 
+#include <cmath>
 #include <exception>
 
 #include "support/errors.h"
@@ -16,10 +17,26 @@ const std::string& At(const std::vector<std::string>& list, std::size_t index, c
     return list[index];
 }
 
-// Writes the rows in order; `row` follows the sheet as it fills.
-class ReportWriter {
+// Places texts into the current row of a sheet; `row_` follows the sheet as it fills.
+class SheetWriter {
+protected:
+    explicit SheetWriter(ReportExporter& out) : out_(out) {}
+
+    void Text(int column,
+              const std::string& text,
+              CellAlignment alignment = CellAlignment::Left,
+              CellType type = CellType::Text) {
+        out_.TextOut(row_, column, text, alignment, type);
+    }
+
+    ReportExporter& out_;
+    int row_ = 0;
+};
+
+// Writes the rows in order.
+class ReportWriter : SheetWriter {
 public:
-    ReportWriter(const ReportSource& source, ReportExporter& out) : source_(source), out_(out) {}
+    ReportWriter(const ReportSource& source, ReportExporter& out) : SheetWriter(out), source_(source) {}
 
     void Write() {
         WriteTitle();
@@ -37,13 +54,6 @@ public:
     }
 
 private:
-    void Text(int column,
-              const std::string& text,
-              CellAlignment alignment = CellAlignment::Left,
-              CellType type = CellType::Text) {
-        out_.TextOut(row_, column, text, alignment, type);
-    }
-
     void WriteTitle() {
         out_.SetFont(22, true);
         Text(0, "PC speed test report :" + source_.computerName);
@@ -135,8 +145,102 @@ private:
     }
 
     const ReportSource& source_;
-    ReportExporter& out_;
-    int row_ = 0;
+};
+
+// The second sheet: the advice in sentences as the window shows them, then one row for each
+// parameter with the points it holds back, the next verdict, and one row for each remedy.
+class AdviceWriter : SheetWriter {
+public:
+    AdviceWriter(const ReportSource& source, ReportExporter& out) : SheetWriter(out), source_(source) {}
+
+    void Write() {
+        out_.AddSheet("Advice");
+        out_.SetFont(14, true);
+        Text(0, "Why this verdict, and what would lift it :" + source_.computerName);
+        out_.SetFont(8, false);
+        row_ = 2;
+        if (!source_.advice) {
+            Text(0, source_.resultCaption.empty() ? "No test has run." : "The last test gave no verdict to advise on.");
+            return;
+        }
+        const Advice& advice = *source_.advice;
+        for (const std::string& sentence : AdviceSentences(advice)) Line({sentence});
+        ++row_;
+        WriteParameters(advice);
+        ++row_;
+        WriteNextVerdict(advice);
+        ++row_;
+        WriteRemedies(advice);
+        out_.SetColumnWidth(0, 420);
+        for (int column = 1; column <= 5; ++column) out_.SetColumnWidth(column, 110);
+    }
+
+private:
+    void Number(int column, std::int64_t value) {
+        Text(column, std::to_string(value), CellAlignment::Right, CellType::Integer);
+    }
+    void Line(std::initializer_list<std::string> texts) {
+        int column = 0;
+        for (const std::string& text : texts) Text(column++, text);
+        ++row_;
+    }
+    void Headings(std::initializer_list<std::string> texts) {
+        out_.SetFont(8, true);
+        Line(texts);
+        out_.SetFont(8, false);
+    }
+
+    void WriteParameters(const Advice& advice) {
+        Headings({"Parameter", "Key", "Percentage", "Points held back"});
+        for (const ParameterAdvice& parameter : advice.parameters) {
+            Text(0, parameter.name);
+            Text(1, parameter.key);
+            Text(2, Trim(FloatToFixedStr(0, 2, parameter.percentage)), CellAlignment::Right);
+            if (parameter.pointsHeldBack)
+                Number(3, *parameter.pointsHeldBack);
+            else
+                Text(3, "not claimed", CellAlignment::Right);
+            ++row_;
+        }
+    }
+
+    void WriteNextVerdict(const Advice& advice) {
+        Headings({"Next verdict", "Result", "From rating"});
+        if (!advice.nextVerdict) {
+            Line({"None: this is the best verdict"});
+            return;
+        }
+        Text(0, advice.nextVerdict->text);
+        Text(1, "Result" + std::to_string(advice.nextVerdict->index));
+        Number(2, advice.nextVerdict->fromRating);
+        ++row_;
+    }
+
+    void WriteRemedies(const Advice& advice) {
+        Headings({"What would lift it", "Key", "Kind", "Now", "Needed", "Unit"});
+        if (advice.nextVerdict && advice.remedies.empty()) Line({"No single change reaches the next verdict"});
+        for (const Remedy& remedy : advice.remedies) {
+            Text(0, remedy.text);
+            Text(1, remedy.key);
+            Text(2, std::string(RemedyKindName(remedy.kind)));
+            Amount(3, remedy, remedy.current, remedy.currentName);
+            Amount(4, remedy, remedy.needed, remedy.neededName);
+            Text(5, remedy.unit);
+            ++row_;
+        }
+    }
+
+    // Memory in whole MB, times and scores to the tenth, a system by its name.
+    void Amount(int column, const Remedy& remedy, double value, const std::string& name) {
+        if (remedy.unit.empty())
+            Text(column, name);
+        else if (remedy.unit == "MB")
+            Number(column, static_cast<std::int64_t>(std::llround(value)));
+        else
+            Text(column, Trim(FloatToFixedStr(0, 1, value)), CellAlignment::Right);
+    }
+
+    const ReportSource& source_;
 };
 
 }  // namespace
@@ -146,6 +250,7 @@ void CreateXLSXReport(const std::string& fileName, const ReportSource& source, R
     std::exception_ptr failure;
     try {
         ReportWriter(source, exporter).Write();
+        AdviceWriter(source, exporter).Write();
     } catch (...) {
         failure = std::current_exception();
     }

@@ -3,10 +3,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "report/exporter.h"
+#include "speedtest/advice.h"
 
 namespace rigmeter {
 
@@ -37,10 +39,13 @@ struct ReportSource {
     bool performanceIndexPanelVisible = true;
     std::vector<std::string> performanceIndexLabels;  // name, value, name, value...
     std::vector<std::string> antiVirus, antiSpyware, firewall;
+    // What held the rating back and what would lift it: the second sheet, "Advice". None before a
+    // run, or after a run that gave no verdict.
+    std::optional<Advice> advice;
 };
 
-// Writes the workbook. The document is ended whatever happens, so a failure half-way still leaves
-// what was written; the error is raised afterwards.
+// Writes the workbook: the report's sheet, then the "Advice" sheet. The document is ended whatever happens, so a
+// failure half-way still leaves what was written; the error is raised afterwards.
 void CreateXLSXReport(const std::string& fileName, const ReportSource& source, ReportExporter& exporter);
 
 }  // namespace rigmeter

@@ -92,6 +92,12 @@ void XlsxExporter::SetColumnWidth(int column, double width) {
     worksheet_set_column_pixels(sheet_, c, c, static_cast<uint32_t>(width), nullptr);
 }
 
+void XlsxExporter::AddSheet(const std::string& name) {
+    if (!workbook_) throw ReportError("No workbook has been started", target_);
+    sheet_ = workbook_add_worksheet(workbook_, name.c_str());
+    if (!sheet_) throw ReportError("Cannot create the worksheet " + name, target_);
+}
+
 void XlsxExporter::EndDoc() {
     if (!workbook_) return;
     errno = 0;

@@ -26,6 +26,7 @@ public:
     void SetFont(int points, bool bold) override;
     void TextOut(int row, int column, const std::string& text, CellAlignment alignment, CellType type) override;
     void SetColumnWidth(int column, double width) override;
+    void AddSheet(const std::string& name) override;
     void EndDoc() override;
 
 private:

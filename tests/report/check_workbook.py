@@ -38,6 +38,22 @@ for row in sheet.iter_rows(min_row=5):
 # 132 and 140 pixels, stored in character units of the default font (with its 5-pixel padding).
 expect("widths", [round(sheet.column_dimensions[c].width, 2) for c in "ABC"], [18.86, 18.86, 20.0])
 
+# The second sheet: the advice, numbers as numbers.
+expect("sheets", workbook.sheetnames, ["Sheet1", "Advice"])
+advice = workbook["Advice"]
+expect("advice title", advice["A1"].value, "Why this verdict, and what would lift it :DESK-42")
+expect("advice A3", advice["A3"].value, "What held the rating back most: the disk test (23 points), memory (12 points).")
+expect("advice A4 starts", (advice["A4"].value or "")[:43], "To reach the next verdict (a rating of 64):")
+expect("parameters heading", [c.value for c in advice[6][:4]], ["Parameter", "Key", "Percentage", "Points held back"])
+expect("parameters heading bold", advice["A6"].font.b, True)
+expect("memory row", [c.value for c in advice[7][:4]], ["Total memory", "RAM", "25.00", 12])
+expect("system row", [c.value for c in advice[9][:4]], ["Operating system", "OperatingSys", "40.50", "not claimed"])
+expect("next verdict", [c.value for c in advice[12][:3]], ["This PC runs Tintarel well.", "Result3", 64])
+expect("memory remedy", [c.value for c in advice[15][:6]],
+       ["memory of at least 12 GB (now 8 GB)", "RAM", "hardware", 8028, 12288, "MB"])
+expect("windows remedy", [c.value for c in advice[17][:5]],
+       ["Windows 10 (now Windows 7)", "OperatingSys", "windows", "Windows 7", "Windows 10"])
+
 if failures:
     print("\n".join(failures))
     sys.exit(1)

@@ -102,5 +102,65 @@ TEST(CreateXLSXReport, AShortListStillEndsTheDocumentThenRaises) {
     EXPECT_EQ(sheet.Rows(9, 9), "Speed test result|Total memory|16384||80\n") << "rows before the fault are kept";
 }
 
+// The second sheet says what the window says, then lays the advice out one row per item; the
+// report's own sheet is not touched by it.
+TEST(CreateXLSXReport, TheAdviceSheetFollowsTheReport) {
+    ReportSource s = SamplePc();
+    s.advice = SampleAdvice();
+    RecordingExporter book;
+    CreateXLSXReport("r.xlsx", s, book);
+    EXPECT_EQ(book.sheetNames, std::vector<std::string>{"Advice"});
+    RecordingExporter withoutAdvice;
+    CreateXLSXReport("r.xlsx", SamplePc(), withoutAdvice);
+    EXPECT_EQ(book.cells, withoutAdvice.cells) << "the first sheet is the same with or without advice";
+
+    const Cells& advice = book.sheets.at("Advice");
+    EXPECT_EQ(advice.at({0, 0}).text, "Why this verdict, and what would lift it :DESK-42");
+    EXPECT_EQ(RecordingExporter::Rows(advice, 2, 18, 5),
+              "What held the rating back most: the disk test (23 points), memory (12 points).|||||\n"
+              "To reach the next verdict (a rating of 64): memory of at least 12 GB (now 8 GB), or a disk test "
+              "within 3.0 s (now 7.4 s), or Windows 10 (now Windows 7).|||||\n"
+              "|||||\n"
+              "Parameter|Key|Percentage|Points held back||\n"
+              "Total memory|RAM|25.00|12||\n"
+              "Calculated speed of the hard disk|HARDDISKSPEED|30.00|23||\n"
+              "Operating system|OperatingSys|40.50|not claimed||\n"
+              "|||||\n"
+              "Next verdict|Result|From rating|||\n"
+              "This PC runs Tintarel well.|Result3|64|||\n"
+              "|||||\n"
+              "What would lift it|Key|Kind|Now|Needed|Unit\n"
+              "memory of at least 12 GB (now 8 GB)|RAM|hardware|8028|12288|MB\n"
+              "a disk test within 3.0 s (now 7.4 s)|HARDDISKSPEED|hardware|7.4|3.0|s\n"
+              "Windows 10 (now Windows 7)|OperatingSys|windows|Windows 7|Windows 10|\n"
+              "|||||\n"
+              "|||||\n");
+    EXPECT_EQ(advice.at({6, 3}).type, CellType::Integer);
+    EXPECT_EQ(advice.at({14, 4}).type, CellType::Integer);
+    EXPECT_TRUE(advice.at({5, 0}).bold);
+    EXPECT_FALSE(advice.at({6, 0}).bold);
+}
+
+TEST(CreateXLSXReport, TheAdviceSheetSaysWhyItHasNone) {
+    const struct {
+        std::string resultCaption;
+        std::optional<Advice> advice;
+        std::string expected;
+    } cases[] = {
+        {"", std::nullopt, "No test has run."},
+        {"The disk test failed: Cannot create file.", std::nullopt, "The last test gave no verdict to advise on."},
+        {"This PC is an excellent match for Tintarel.", Advice{100, false, std::nullopt, {}, {}},
+         "This is the best verdict."},
+    };
+    for (const auto& c : cases) {
+        ReportSource s = SamplePc();
+        s.resultCaption = c.resultCaption;
+        s.advice = c.advice;
+        RecordingExporter book;
+        CreateXLSXReport("r.xlsx", s, book);
+        EXPECT_EQ(book.sheets.at("Advice").at({2, 0}).text, c.expected) << c.resultCaption;
+    }
+}
+
 }  // namespace
 }  // namespace rigmeter

@@ -34,6 +34,7 @@ public:
     void SetFont(int, bool) override {}
     void TextOut(int, int, const std::string&, CellAlignment, CellType) override {}
     void SetColumnWidth(int, double) override {}
+    void AddSheet(const std::string&) override {}
     void EndDoc() override {
         throw EqvInOutError::CreateError(
             ERROR_DISK_FULL, "Cannot write the workbook: " + SystemErrorText(ERROR_DISK_FULL), "", "EndDoc");

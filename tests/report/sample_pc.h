@@ -32,4 +32,21 @@ inline ReportSource SamplePc() {
     return s;
 }
 
+// What held that PC back, with a remedy of each kind of unit.
+inline Advice SampleAdvice() {
+    Advice advice;
+    advice.rating = 40;
+    advice.nextVerdict = NextVerdict{3, "This PC runs Tintarel well.", 64};
+    ParameterAdvice memory{"RAM", "Total memory", 25, 12, Reach::alone, std::nullopt};
+    ParameterAdvice disk{"HARDDISKSPEED", "Calculated speed of the hard disk", 30, 23, Reach::alone, std::nullopt};
+    ParameterAdvice system{"OperatingSys", "Operating system", 40.5, std::nullopt, Reach::unclaimed, std::nullopt};
+    advice.parameters = {memory, disk, system};
+    Remedy more{"RAM", RemedyKind::hardware, "MB", 8028, 12288.4, "", "", "memory of at least 12 GB (now 8 GB)"};
+    Remedy faster{"HARDDISKSPEED", RemedyKind::hardware, "s", 7.4, 3, "", "", "a disk test within 3.0 s (now 7.4 s)"};
+    Remedy windows{"OperatingSys", RemedyKind::windows,         "", 0, 0, "Windows 7",
+                   "Windows 10",   "Windows 10 (now Windows 7)"};
+    advice.remedies = {more, faster, windows};
+    return advice;
+}
+
 }  // namespace rigmeter

@@ -26,7 +26,9 @@ TEST(XlsxExporter, WritesTheSampleWorkbook) {
     const fs::path target = folder / "Speed test report for DESK-42.xlsx";
     std::ofstream(target) << "an older report";
     XlsxExporter exporter((folder / "scratch").string());
-    CreateXLSXReport(target.string(), SamplePc(), exporter);
+    ReportSource pc = SamplePc();
+    pc.advice = SampleAdvice();
+    CreateXLSXReport(target.string(), pc, exporter);
     std::ifstream written(target, std::ios::binary);
     std::string start(2, '\0');
     written.read(start.data(), 2);
