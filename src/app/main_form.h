@@ -57,6 +57,7 @@ public:
     Picture* imgExcellent;
     Panel* pnlResult;
     Label* lblResult;
+    ReadOnlyText* memAdvice;  // what held the rating back and what would lift it
     Panel* pnlTopCombo;
     Label* lblTintarelDrive;
     DropDownList* cmbTintarelDrive;

@@ -157,6 +157,10 @@ void TfrmSpeedTest::CreateSpeedResultPage() {
     cmbTintarelDrive->onClosedSelectionChange = [this] {
         if (cmbTintarelDrive->SelectedText() != sOrgDrive) cmbTintarelDriveCloseUp();
     };
+    // Between the last of up to nine rows (its foot at 296) and the verdict's panel, as wide as
+    // that panel: six lines of the tab's font. Made after the drive list, so Tab reaches the list first.
+    memAdvice = &pnlDisplayInfo->Add<ReadOnlyText>("memAdvice", Bounds{19, 300, 529, 76});
+    memAdvice->Hide();
 }
 
 // A name label at the left and a bold value label whose right edge stays at 576 as its text

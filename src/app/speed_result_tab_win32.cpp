@@ -118,12 +118,23 @@ void TfrmSpeedTest::ShowOutcome(const CheckOutcome& outcome) {
     if (verdict && verdict->index >= 1 && verdict->index <= 5) faces[verdict->index - 1]->Show();
     lblResult->SetCaption(OutcomeText(outcome));
     pnlResult->Show();
+    std::vector<std::string> units;
+    for (const ParameterRow& row : outcome.rows) units.push_back(RowUnit(outcome, row.settingsKey));
+    AddUnitCells(*pnlDisplayInfo, units, 50, 50);
+    if (!outcome.advice) return;
+    std::string advice;
+    for (const std::string& sentence : AdviceSentences(*outcome.advice))
+        advice += (advice.empty() ? "" : "\r\n") + sentence;
+    memAdvice->SetText(advice);
+    memAdvice->Show();
 }
 
 void TfrmSpeedTest::ClearTestResult() {
     btnReport->SetEnabled(false);
     lblResult->SetCaption("");
     pnlResult->Hide();
+    memAdvice->Hide();
+    memAdvice->SetText("");
     iFinalPerc = 0;
     outcome_.reset();
     for (Picture* face : {imgExcellent, imgGood, imgNotOk, imgOk, imgPoor}) face->Hide();

@@ -14,6 +14,7 @@
 #include "speedtest/filler_text.h"
 #include "support/date_time.h"
 #include "support/win32_text.h"
+#include "ui/result_rows.h"
 #include "win32_test_support.h"
 
 namespace rigmeter {
@@ -463,6 +464,114 @@ TEST_F(MainForm, EveryCaptionFitsItsControl) {
     EXPECT_EQ(form->btnTestSpeed->GetBounds().left - form->btnReport->GetBounds().Right(), 8);
     EXPECT_EQ(form->btnClose->GetBounds().left - form->btnTestSpeed->GetBounds().Right(), 6);
     EXPECT_EQ(form->btnClose->GetBounds().Right(), 664);
+}
+
+// The longest result the shipped settings can give: nine rows, each rated parameter holding back
+// points, and a remedy for each. Its units and its advice fit the tab at 96 dpi without scrolling.
+CheckOutcome LongestOutcome() {
+    CheckOutcome outcome;
+    outcome.freeSpace = FreeSpaceCheck{};
+    outcome.disk = Measurement{288.8, 1, ""};
+    outcome.processor = Measurement{300.0, 1, ""};
+    outcome.rows = {{"Operating system", "Windows Vista Service Pack 2 build 6002", "OperatingSys", "0"},
+                    {"Total memory", "4096", "RAM", "0"},
+                    {"Available memory", "1024", "AvailableRAM", "0"},
+                    {"Windows experience index - base score", "1.0", "WindowsExpIndex", "0"},
+                    {"Memory speed index", "1.0", "WindowsMops", "0"},
+                    {"Processor speed for calculation", "1.0", "WindowsProcCalc", "0"},
+                    {"Primary hard disk speed rating", "1.0", "WindowsPhd", "0"},
+                    {"Calculated speed of the hard disk", "1", "HARDDISKSPEED", "0"},
+                    {"Multi-threading performance", "1", "MULTITHREAD", "0"}};
+    Advice advice;
+    advice.nextVerdict = NextVerdict{5, "This PC is an excellent match for Tintarel.", 88};
+    for (const char* key : {"AvailableRAM", "RAM", "WindowsExpIndex", "HARDDISKSPEED", "MULTITHREAD", "OperatingSys"}) {
+        ParameterAdvice parameter;
+        parameter.key = key;
+        parameter.pointsHeldBack = 12;
+        advice.parameters.push_back(parameter);
+    }
+    const auto remedy = [](const std::string& text) {
+        Remedy r;
+        r.text = text;
+        return r;
+    };
+    advice.remedies = {remedy("close other programs so that at least 16,384 MB are free (now 1,024 MB)"),
+                       remedy("memory of at least 128 GB (now 4 GB)"),
+                       remedy("a performance index base score of at least 9.9 (now 1.0)"),
+                       remedy("a disk test within 100.0 s (now 288.8 s)"),
+                       remedy("a processor test within 100.0 s (now 300.0 s)"),
+                       remedy("Windows Server 2008 R2 (now Windows Vista Service Pack 2)")};
+    outcome.advice = advice;
+    return outcome;
+}
+
+TEST_F(MainForm, TheLongestAdviceAndEveryUnitFitTheTab) {
+    form->settingsOpen = true;
+    form->ShowMainWindow();
+    const CheckOutcome outcome = LongestOutcome();
+    AddResultRows(
+        *form->pnlDisplayInfo,
+        [&] {
+            std::vector<std::string> names;
+            for (const ParameterRow& row : outcome.rows) names.push_back(row.name);
+            return names;
+        }(),
+        [&] {
+            std::vector<std::string> values;
+            for (const ParameterRow& row : outcome.rows) values.push_back(row.value);
+            return values;
+        }(),
+        50, 50);
+    form->ShowOutcome(outcome);
+
+    ASSERT_TRUE(form->memAdvice->Visible());
+    std::printf("The longest advice takes %d of %d lines\n", form->memAdvice->LineCount(),
+                form->memAdvice->VisibleLineCount());
+    EXPECT_GE(form->memAdvice->LineCount(), 4) << "the text is there";
+    EXPECT_LE(form->memAdvice->LineCount(), form->memAdvice->VisibleLineCount()) << form->memAdvice->Text();
+    const Bounds advice = form->memAdvice->GetBounds();
+    const Bounds frame = form->shpSpeedTest->GetBounds();
+    EXPECT_TRUE(Inside(advice, frame));
+    EXPECT_LT(advice.Bottom(), form->pnlResult->GetBounds().top);
+    std::vector<std::string> units;
+    for (const auto& child : form->pnlDisplayInfo->Children()) {
+        const auto* label = dynamic_cast<const Label*>(child.get());
+        if (!label) continue;
+        const Bounds cell = label->GetBounds();
+        EXPECT_LE(cell.Bottom(), advice.top) << label->Name() << " stands above the advice";
+        if (!label->Name().starts_with("LabelUnit")) continue;
+        units.push_back(label->Caption());
+        EXPECT_LE(cell.Right(), frame.Right()) << label->Name() << ": " << label->Caption();
+        const Bounds value =
+            dynamic_cast<const Label*>(form->pnlDisplayInfo->FindControl("LabelValue" + label->Name().substr(9)))
+                ->GetBounds();
+        EXPECT_GT(cell.left, value.Right()) << label->Name() << " stands right of its value";
+    }
+    EXPECT_EQ(units, (std::vector<std::string>{"MB", "MB", "points for 288.8 s", "points for 300.0 s"}));
+}
+
+// Tab reaches the advice, so its text can be selected and copied, and moves on from it again.
+TEST_F(MainForm, TheKeyboardReachesTheAdviceAndLeavesIt) {
+    form->settingsOpen = true;
+    form->ShowMainWindow();
+    form->ShowOutcome(LongestOutcome());
+    const HWND advice = form->memAdvice->Handle();
+    const auto pressTab = [] {
+        MSG message{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+        if (!IsDialogMessageW(GetAncestor(message.hwnd, GA_ROOT), &message)) DispatchMessageW(&message);
+    };
+    form->cmbTintarelDrive->SetFocus();
+    bool reached = false;
+    for (int presses = 0; presses < 10 && !reached; ++presses) {
+        pressTab();
+        reached = GetFocus() == advice;
+    }
+    ASSERT_TRUE(reached) << "Tab never reached the advice";
+    const std::string text = form->memAdvice->Text();
+    SendMessageW(advice, WM_CHAR, 'x', 0);
+    EXPECT_EQ(form->memAdvice->Text(), text) << "the advice can be read, not changed";
+    pressTab();
+    EXPECT_NE(GetFocus(), advice) << "Tab leaves the advice again";
 }
 
 TEST_F(MainForm, ArrowKeysOpenTheDriveList) {

@@ -25,6 +25,7 @@
 #include "support/errors.h"
 #include "support/folders.h"
 #include "support/run_log.h"
+#include "support/strings.h"
 #include "support/win32_text.h"
 #include "ui/user_interface_win32.h"
 #include "ui/wait_window.h"
@@ -197,11 +198,16 @@ public:
     DiskTestSystem& DiskSystem() override { return disk; }
     TestClock& Clock() override { return clock; }
 
-    // The texts of the label cells on the result panel, in creation order.
-    std::vector<std::pair<std::string, std::string>> Cells() const {
+    // The texts of the name and value cells on the result panel, in creation order.
+    std::vector<std::pair<std::string, std::string>> Cells() const { return Labels(false); }
+    // The unit cells beside them.
+    std::vector<std::pair<std::string, std::string>> Units() const { return Labels(true); }
+    std::vector<std::pair<std::string, std::string>> Labels(bool units) const {
         std::vector<std::pair<std::string, std::string>> cells;
         for (const auto& child : pnlDisplayInfo->Children())
-            if (auto* label = dynamic_cast<Label*>(child.get())) cells.emplace_back(label->Name(), label->Caption());
+            if (auto* label = dynamic_cast<Label*>(child.get());
+                label && label->Name().starts_with("LabelUnit") == units)
+                cells.emplace_back(label->Name(), label->Caption());
         return cells;
     }
     std::vector<std::string> VisibleFaces() const {
@@ -289,6 +295,37 @@ const std::vector<std::string> kVerdicts = {
     "This PC is an excellent match for Tintarel."};
 const std::vector<std::string> kFaces = {"imgNotOk", "imgPoor", "imgOk", "imgGood", "imgExcellent"};
 
+// With settings that give Result2, the tab says what held the rating back and what would reach
+// Result3: the numbers worked out beside the settings in the file.
+TEST_F(CheckRunWindow, AResultTwoRunSaysWhatWouldLiftIt) {
+    form->RangePVS = OpenSettingsDocument(RIGMETER_APP_FIXTURES "/result2.pvs");  // as start-up reads it
+    EXPECT_FALSE(form->memAdvice->Visible()) << "nothing to advise on before a run";
+    ClickTest();
+
+    ASSERT_TRUE(form->Outcome() && form->Outcome()->advice);
+    const CheckOutcome& outcome = *form->Outcome();
+    ASSERT_GT(*outcome.disk->seconds, 0.5) << "a disk this fast would earn Result3";
+    ASSERT_GT(*outcome.processor->seconds, 1.0);
+    EXPECT_EQ(form->lblResult->Caption(), kVerdicts[1]);
+    EXPECT_EQ(form->VisibleFaces(), std::vector<std::string>{"imgPoor"});
+    EXPECT_EQ(form->iFinalPerc, 28);
+
+    ASSERT_TRUE(form->memAdvice->Visible());
+    EXPECT_EQ(form->memAdvice->Text(),
+              "What held the rating back most: memory (25 points), the disk test (23 points), the processor test (23 "
+              "points).\r\n"
+              "To reach the next verdict (a rating of 41): memory of at least 41 GB (now 16 GB), or a disk test "
+              "within 0.5 s (now " +
+                  Trim(FloatToFixedStr(0, 1, *outcome.disk->seconds)) + " s), or a processor test within 1.0 s (now " +
+                  Trim(FloatToFixedStr(0, 1, *outcome.processor->seconds)) + " s).");
+    const Remedy& memory = outcome.advice->remedies.at(0);
+    EXPECT_EQ(memory.key, "RAM");
+    EXPECT_EQ(memory.needed, 41288) << "63 % of 65,536 MB, rounded up";
+    EXPECT_LE(form->memAdvice->LineCount(), form->memAdvice->VisibleLineCount()) << "readable without scrolling";
+    std::printf("The advice takes %d of %d lines: %s\n", form->memAdvice->LineCount(),
+                form->memAdvice->VisibleLineCount(), form->memAdvice->Text().c_str());
+}
+
 TEST_F(CheckRunWindow, AFullRunFromTheButtonEndsWithAVerdictAndItsFace) {
     const auto started = std::chrono::steady_clock::now();
     ClickTest();
@@ -322,7 +359,17 @@ TEST_F(CheckRunWindow, AFullRunFromTheButtonEndsWithAVerdictAndItsFace) {
         EXPECT_EQ(cells[2 * i + 1].first, "LabelValue" + std::to_string(50 + i));
         EXPECT_EQ(cells[2 * i + 1].second, form->stPCSpeedParameterValue->at(i));
     }
-    EXPECT_EQ(form->pnlDisplayInfo->Children().size(), 8u + 12u) << "frame, faces, two panels and the cells";
+    // Memory in MB, and the seconds behind the two scores, right of their values.
+    const auto units = form->Units();
+    ASSERT_EQ(units.size(), 4u);
+    EXPECT_EQ(units[0], (std::pair<std::string, std::string>{"LabelUnit51", "MB"}));
+    EXPECT_EQ(units[1], (std::pair<std::string, std::string>{"LabelUnit52", "MB"}));
+    EXPECT_EQ(units[2].first, "LabelUnit54");
+    EXPECT_EQ(units[2].second, "points for " + FloatToFixedStr(1, 1, *form->Outcome()->disk->seconds) + " s");
+    EXPECT_EQ(units[3].first, "LabelUnit55");
+    EXPECT_TRUE(units[3].second.starts_with("points for ")) << units[3].second;
+    EXPECT_EQ(form->pnlDisplayInfo->Children().size(), 9u + 12u + 4u)
+        << "frame, faces, two panels, the advice, the cells and the units";
     EXPECT_EQ(dynamic_cast<Label*>(form->pnlDisplayInfo->FindControl("Label55"))->GetBounds().top, 50 + 29 * 5);
 
     // The verdict: its sentence and its face.
