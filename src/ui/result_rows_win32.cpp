@@ -9,6 +9,7 @@ namespace {
 constexpr int kNameLeft = 17;
 constexpr int kValueLeft = 490;
 constexpr int kUnitLeft = 500;
+constexpr int kUnitDrop = 2;  // the unit's smaller font then stands on its value's baseline
 constexpr int kHeight = 14;
 constexpr int kRowStep = kHeight + 15;
 
@@ -66,7 +67,7 @@ void AddResultRows(Container& panel,
 void AddUnitCells(Container& panel, const std::vector<std::string>& units, int firstTop, int firstRow) {
     for (std::size_t i = 0; i < units.size(); ++i) {
         if (units[i].empty()) continue;
-        const int top = firstTop + static_cast<int>(i) * kRowStep;
+        const int top = firstTop + static_cast<int>(i) * kRowStep + kUnitDrop;
         Label& unit = AddResultLabel(panel, kUnitLeft, top, kHeight, units[i], false, firstRow + static_cast<int>(i));
         unit.SetName("LabelUnit" + std::to_string(firstRow + static_cast<int>(i)));
         unit.Show();
