@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "speedtest/check_run.h"
 #include "support/local_time.h"
+#include "support/strings.h"
 
 namespace rigmeter {
 
@@ -42,6 +44,33 @@ Json Os(const CheckResult& result) {
             {"servicePack", os.spStr},       {"x64", os.x64},     {"name", result.osName}};
 }
 
+// The system's remedy names its systems, the others give their figures in their unit.
+Json RemedyJson(const Remedy& remedy) {
+    const bool system = remedy.unit.empty();
+    return {{"key", remedy.key},
+            {"kind", std::string(RemedyKindName(remedy.kind))},
+            {"current", system ? Json(remedy.currentName) : Json(remedy.current)},
+            {"needed", system ? Json(remedy.neededName) : Json(remedy.needed)},
+            {"unit", system ? Json(nullptr) : Json(remedy.unit)},
+            {"text", remedy.text}};
+}
+
+Json AdviceJson(const Advice& advice) {
+    const std::optional<NextVerdict>& next = advice.nextVerdict;
+    Json parameters = Json::array();
+    for (const ParameterAdvice& parameter : advice.parameters)
+        parameters.push_back({{"key", parameter.key},
+                              {"name", parameter.name},
+                              {"percentage", parameter.percentage},
+                              {"pointsHeldBack", Optional(parameter.pointsHeldBack)}});
+    Json remedies = Json::array();
+    for (const Remedy& remedy : advice.remedies) remedies.push_back(RemedyJson(remedy));
+    return {{"nextVerdict", next ? Json{{"index", next->index}, {"text", next->text}, {"fromRating", next->fromRating}}
+                                 : Json(nullptr)},
+            {"parameters", parameters},
+            {"remedies", remedies}};
+}
+
 void AddTest(Json& json, const TestResult& test) {
     json["drive"] = test.drive;
     if (test.freeSpace) {
@@ -68,6 +97,7 @@ void AddTest(Json& json, const TestResult& test) {
     json["parameters"] = parameters;
     json["measurements"] = {{"diskSeconds", Optional(test.diskSeconds)},
                             {"processorSeconds", Optional(test.processorSeconds)}};
+    json["advice"] = test.advice ? AdviceJson(*test.advice) : Json(nullptr);
 }
 
 // The fields a cut line must still show: the verdict, the rating, the fit and the exit code, then
@@ -84,12 +114,44 @@ void AddHead(Json& json, const CheckResult& result) {
     json["settingsSha256"] = Optional(result.settingsSha256);
 }
 
+// The free-space figures as the check compared them: the chosen drive's own need first.
+FreeSpaceResult FreeSpaceFigures(const FreeSpaceCheck& check) {
+    FreeSpaceResult space;
+    space.upgrade = check.upgrade;
+    if (!check.needs.empty()) {
+        space.neededGB = check.needs.front().neededGB;
+        space.availableGB = check.needs.front().availableGB;
+    }
+    for (const FreeSpaceNeed& need : check.needs)
+        space.requirements.push_back(
+            {need.drive, static_cast<double>(need.neededGB), need.availableGB, need.databaseIncluded});
+    space.enough = check.Enough();
+    space.answer = check.answer.empty() ? "The free space could not be checked" : check.answer;
+    return space;
+}
+
 }  // namespace
+
+TestResult CollectTestResult(const CheckOutcome& outcome) {
+    TestResult test;
+    test.drive = outcome.drive;
+    if (outcome.freeSpace) test.freeSpace = FreeSpaceFigures(*outcome.freeSpace);
+    for (const ParameterRow& row : outcome.rows)
+        test.parameters.push_back({row.name, row.settingsKey, row.value, SafeStrToFloat(Trim(row.percentage))});
+    if (outcome.disk) test.diskSeconds = outcome.disk->seconds;
+    if (outcome.processor) test.processorSeconds = outcome.processor->seconds;
+    test.rating = outcome.StandingRating();
+    if (const std::optional<Verdict> verdict = outcome.StandingVerdict()) {
+        test.verdict = VerdictResult{verdict->index, verdict->text};
+        test.advice = outcome.advice;
+    }
+    return test;
+}
 
 std::string ResultJson(const CheckResult& result, bool compact) {
     Json json;
     AddHead(json, result);
-    json["schema"] = "rigmeter/1";
+    json["schema"] = "rigmeter/2";
     json["tool"] = {{"name", result.toolName}, {"version", result.toolVersion}};
     json["computer"] = result.computer;
     json["startedUtc"] = result.startedUtc;

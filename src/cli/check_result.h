@@ -1,4 +1,4 @@
-// The console tool's result: what it gathered and rated, and its JSON form ("rigmeter/1",
+// The console tool's result: what it gathered and rated, and its JSON form ("rigmeter/2",
 // described by docs/result.schema.json).
 #pragma once
 
@@ -9,6 +9,7 @@
 
 #include "pcinfo/os_info.h"
 #include "security/product_state.h"
+#include "speedtest/advice.h"
 
 namespace rigmeter {
 
@@ -56,7 +57,15 @@ struct TestResult {
     std::optional<double> processorSeconds;
     std::optional<std::int32_t> rating;
     std::optional<VerdictResult> verdict;
+    // What held the rating back and what would reach the next verdict; only beside a verdict.
+    std::optional<Advice> advice;
 };
+
+struct CheckOutcome;
+
+// The test's part of the result as a run's outcome gives it: a rating and a verdict only where
+// they stand, the advice with the verdict.
+TestResult CollectTestResult(const CheckOutcome& outcome);
 
 struct CheckResult {
     // What leads the JSON, for people who read a line cut short. A run's result carries its

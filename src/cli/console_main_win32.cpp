@@ -260,36 +260,6 @@ bool IsFixedDrive(const SystemInformation& info, char drive) {
     return false;
 }
 
-// The free-space figures as the check compared them: the chosen drive's own need first.
-FreeSpaceResult FreeSpaceFigures(const FreeSpaceCheck& check) {
-    FreeSpaceResult space;
-    space.upgrade = check.upgrade;
-    if (!check.needs.empty()) {
-        space.neededGB = check.needs.front().neededGB;
-        space.availableGB = check.needs.front().availableGB;
-    }
-    for (const FreeSpaceNeed& need : check.needs)
-        space.requirements.push_back(
-            {need.drive, static_cast<double>(need.neededGB), need.availableGB, need.databaseIncluded});
-    space.enough = check.Enough();
-    space.answer = check.answer.empty() ? "The free space could not be checked" : check.answer;
-    return space;
-}
-
-TestResult CollectTestResult(const CheckOutcome& outcome) {
-    TestResult test;
-    test.drive = outcome.drive;
-    if (outcome.freeSpace) test.freeSpace = FreeSpaceFigures(*outcome.freeSpace);
-    for (const ParameterRow& row : outcome.rows)
-        test.parameters.push_back({row.name, row.settingsKey, row.value, SafeStrToFloat(Trim(row.percentage))});
-    if (outcome.disk) test.diskSeconds = outcome.disk->seconds;
-    if (outcome.processor) test.processorSeconds = outcome.processor->seconds;
-    test.rating = outcome.StandingRating();
-    if (const std::optional<Verdict> verdict = outcome.StandingVerdict())
-        test.verdict = VerdictResult{verdict->index, verdict->text};
-    return test;
-}
-
 // What keeps the run from a verdict, as errors of the result: a drive without room, a run that
 // failed, a failed measurement or evaluation, a rating that no verdict covers.
 // The run's view showed a failure and a lack of space as they arose; the others are shown here.
@@ -309,6 +279,8 @@ void PrintTestResult(const TestResult& test) {
         Out(row.name + ": " + row.value + " (" + FloatToFixedStr(1, 2, row.percentage) + " %)");
     if (test.rating) Out("Rating: " + std::to_string(*test.rating));
     if (test.verdict) Out("Verdict: Result" + std::to_string(test.verdict->index) + " " + test.verdict->text);
+    if (test.advice)
+        for (const std::string& sentence : AdviceSentences(*test.advice)) Out(sentence);
 }
 
 // Writes the report and the trace, then the JSON with the exit code that `exitCode` gives for
@@ -407,7 +379,7 @@ int RunCommand(const CliOptions& options, ConsoleText& text) {
     if (!drive || !IsFixedDrive(info, *drive))
         return UsageError(drive ? std::string("The drive ") + *drive + " is not a fixed drive"
                                 : "There is no fixed drive");
-    // The rows and the verdict go to stdout unless the JSON or the summary line has it.
+    // The rows, the verdict and its advice go to stdout unless the JSON or the summary line has it.
     const bool rowsOnStdout = !(options.jsonFile && *options.jsonFile == "-") && !options.summary;
     const int fitLine = FitLine(options.fitFrom, *session.state.RangePVS);
     if (const int verdicts = VerdictCount(*session.state.RangePVS); verdicts > 0 && fitLine > verdicts)

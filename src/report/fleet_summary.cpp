@@ -22,8 +22,9 @@ using Json = nlohmann::json;
 
 // A result is three levels deep; anything much deeper is no result of this program.
 constexpr std::size_t kMaxResultDepth = 32;
-// Five columns before the parameters, rating and verdict after them, two columns per parameter.
-constexpr std::size_t kMaxParameterNames = (kMaxSheetColumns - 7) / 2;
+// Five columns before the parameters, rating, verdict and what would lift it after them, two
+// columns per parameter.
+constexpr std::size_t kMaxParameterNames = (kMaxSheetColumns - 8) / 2;
 
 std::string CellText(const std::string& text) { return CutToUtf16Units(OneLineText(text), kMaxCellText); }
 
@@ -35,7 +36,7 @@ struct JsonNumber {
 };
 
 // Where the reader is in a result: which object or array holds the next value.
-enum class Place { Top, Os, Verdict, System, SystemItem, Parameters, Parameter, Other };
+enum class Place { Top, Os, Verdict, System, SystemItem, Parameters, Parameter, Advice, Remedies, Remedy, Other };
 
 // Reads a result's text once, keeping only the fields the summary shows. Stops at the first value
 // that makes the file unfit to summarise, with the reason.
@@ -55,6 +56,7 @@ public:
             result.verdictText.clear();
         }
         if (Here(Place::Parameter, "percentage")) parameter_.percentage.reset();
+        if (Here(Place::Top, "advice") || Here(Place::Advice, "remedies")) result.lift.clear();
         return true;
     }
     bool boolean(bool) override { return true; }
@@ -91,6 +93,9 @@ public:
                 if (key_ == "name") parameter_.name = CellText(text);
                 if (key_ == "value") parameter_.value = CellText(text);
                 break;
+            case Place::Remedy:
+                if (key_ == "text" && remedies_ == 0) result.lift = CellText(text);
+                break;
             default:
                 break;
         }
@@ -118,6 +123,7 @@ public:
             result.memory = itemValue_;
             memoryFound_ = true;
         }
+        if (left == Place::Remedy) ++remedies_;
         return true;
     }
     bool start_array(std::size_t) override { return Enter(places_.empty() ? Place::Other : Inner(false)); }
@@ -138,7 +144,12 @@ private:
                 if (object && key_ == "verdict") return Place::Verdict;
                 if (!object && key_ == "system") return Place::System;
                 if (!object && key_ == "parameters") return Place::Parameters;
+                if (object && key_ == "advice") return Place::Advice;
                 return Place::Other;
+            case Place::Advice:
+                return !object && key_ == "remedies" ? Place::Remedies : Place::Other;
+            case Place::Remedies:
+                return object ? Place::Remedy : Place::Other;
             case Place::System:
                 return object ? Place::SystemItem : Place::Other;
             case Place::Parameters:
@@ -162,6 +173,7 @@ private:
         }
         if (place == Place::SystemItem) itemName_.clear(), itemValue_.clear();
         if (place == Place::Verdict) result.verdict.reset(), result.verdictText.clear();
+        if (place == Place::Advice || place == Place::Remedies) result.lift.clear(), remedies_ = 0;
         places_.push_back(place);
         return true;
     }
@@ -198,6 +210,7 @@ private:
     FleetParameter parameter_;
     std::string itemName_, itemValue_;
     bool memoryFound_ = false;
+    std::size_t remedies_ = 0;  // of the advice, read so far
 };
 
 bool IsDigits(std::string_view text) {
@@ -323,6 +336,7 @@ FleetRow RowOf(FleetResult& result,
     for (auto& [column, cell] : parameters) add(column, std::move(cell));
     if (result.rating) add(verdictColumn - 1, {std::to_string(*result.rating), *result.rating});
     add(verdictColumn, {std::move(result.verdictText), {}});
+    add(verdictColumn + 1, {std::move(result.lift), {}});
     return row;
 }
 
@@ -378,11 +392,13 @@ std::optional<FleetResult> ReadFleetResult(const std::string& json, std::string&
         reason = "not readable JSON";
         return std::nullopt;
     }
-    if (!reader.isObject || reader.schema != "rigmeter/1") {
-        reason = "not a result of rigmeter-cli (its schema is not \"rigmeter/1\")";
+    const bool first = reader.schema == "rigmeter/1";
+    if (!reader.isObject || (!first && reader.schema != "rigmeter/2")) {
+        reason = "not a result of rigmeter-cli (its schema is neither \"rigmeter/1\" nor \"rigmeter/2\")";
         return std::nullopt;
     }
     FleetResult result = std::move(reader.result);
+    if (first) result.lift.clear();  // the first schema has no advice
     result.started = ParseUtcText(reader.startedText);
     result.windows = reader.windowsName.empty() ? reader.windowsDescription : reader.windowsName;
     return result;
@@ -429,6 +445,7 @@ FleetTable BuildFleetTable(std::vector<FleetResult> results, const LocalTimeOf& 
     table.header.push_back("Rating");
     table.header.push_back("Verdict");
     table.verdictColumn = table.header.size() - 1;
+    table.header.push_back("What would lift it");
 
     table.rows.reserve(results.size());
     for (FleetResult& result : results)

@@ -41,12 +41,14 @@ struct FleetResult {
     std::optional<int> rating;
     std::optional<int> verdict;  // the Result number
     std::string verdictText;
+    std::string lift;  // what would reach the next verdict: the advice's first remedy ("rigmeter/2")
 };
 
-// Reads one result file's text. A text that is not JSON, not a result of this program (another
-// `schema`), nested deeper than a result is, with a rating or percentage outside 0 to 100, a
-// verdict number below 1 or more than kMaxResultParameters parameters gives nothing and the
-// reason. Texts lose their control characters and are cut to kMaxCellText.
+// Reads one result file's text, of either schema ("rigmeter/1" has no advice). A text that is not
+// JSON, not a result of this program (another `schema`), nested deeper than a result is, with a
+// rating or percentage outside 0 to 100, a verdict number below 1 or more than
+// kMaxResultParameters parameters gives nothing and the reason. Texts lose their control
+// characters and are cut to kMaxCellText.
 std::optional<FleetResult> ReadFleetResult(const std::string& json, std::string& reason);
 
 // "2026-12-12T19:52:22Z" as seconds since 1970; nothing for any other form or a date that does not exist.
@@ -84,7 +86,8 @@ struct FleetTable {
 using LocalTimeOf = std::function<std::tm(std::int64_t)>;
 
 // The table of the results: computer, date, Windows, memory, drive, each parameter's value and
-// percentage (every parameter any result has, in the order first met), rating and verdict. The
+// percentage (every parameter any result has, in the order first met), rating, verdict and what
+// would lift it (after the verdict it explains, and as the longest text, last). The
 // least fit first: results without a verdict, then by verdict and rating, rising. When the
 // parameter names need more columns than a sheet has, the names most results share are kept.
 // Rows beyond a sheet's last row are left out.

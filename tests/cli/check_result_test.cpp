@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "cli/check_result.h"
+#include "speedtest/check_run.h"
 #include "support/sha256.h"
 #include "support/strings.h"
 
@@ -32,6 +33,31 @@ CheckResult InfoResult() {
     return result;
 }
 
+// Advice below the top: memory and Windows each reach the next verdict alone, the disk test holds
+// nothing back, and the processor's points are not claimed.
+Advice SampleAdvice() {
+    Advice advice;
+    advice.rating = 53;
+    advice.nextVerdict = NextVerdict{4, "Gut", 61};
+    advice.parameters = {{"RAM", "Total memory", 50, 12, Reach::alone, {}},
+                         {"HARDDISKSPEED", "Calculated speed of the hard disk", 100, 0, Reach::notAlone, {}},
+                         {"MULTITHREAD", "Multi-threading performance", 40, {}, Reach::unclaimed, {}},
+                         {"OperatingSys", "Operating system", 60, 9, Reach::alone, {}}};
+    Remedy memory{"RAM", RemedyKind::hardware, "MB", 8192, 12288, "", "", "memory of at least 12 GB (now 8 GB)"};
+    Remedy windows{
+        "OperatingSys", RemedyKind::windows, "", 0, 0, "Windows 7", "Windows 10", "Windows 10 instead of Windows 7"};
+    advice.remedies = {memory, windows};
+    return advice;
+}
+
+// Advice at the best verdict: nothing to reach.
+Advice TopAdvice() {
+    Advice advice;
+    advice.rating = 90;
+    advice.parameters = {{"RAM", "Total memory", 100, 0, Reach::unclaimed, {}}};
+    return advice;
+}
+
 CheckResult FullRunResult() {
     CheckResult result = InfoResult();
     TestResult test;
@@ -42,6 +68,7 @@ CheckResult FullRunResult() {
     test.diskSeconds = 5.3;  // the processor test failed: no time
     test.rating = 81;
     test.verdict = VerdictResult{4, "Läuft gut"};
+    test.advice = SampleAdvice();
     result.test = test;
     result.run = true;
     result.fit = true;
@@ -55,6 +82,7 @@ CheckResult UndeterminedResult() {
     CheckResult result = FullRunResult();
     result.test->rating.reset();
     result.test->verdict.reset();
+    result.test->advice.reset();
     result.fit.reset();
     result.exitCode = 4;
     result.errors = {"Windows performance index: timed out after 20 s", "The test reached no verdict"};
@@ -90,9 +118,18 @@ int Validate(const std::vector<std::string>& files) {
     return std::system(command.c_str());
 }
 
+// A run at the best verdict.
+CheckResult TopRunResult() {
+    CheckResult result = FullRunResult();
+    result.test->verdict = VerdictResult{5, "Sehr gut"};
+    result.test->advice = TopAdvice();
+    return result;
+}
+
 TEST(ResultJsonTest, EveryKindOfResultMatchesTheSchema) {
     const std::vector<std::string> files = {
         WriteFile("run.json", ResultJson(FullRunResult(), false)),
+        WriteFile("top.json", ResultJson(TopRunResult(), false)),
         WriteFile("info.json", ResultJson(InfoResult(), false)),
         WriteFile("undetermined.json", ResultJson(UndeterminedResult(), false)),
         WriteFile("compact.json", ResultJson(FullRunResult(), true)),
@@ -120,6 +157,7 @@ TEST(ResultJsonTest, TheSchemaRefusesBrokenResults) {
         {"fit-as-text", "fit", "yes"},
         {"short-digest", "settingsSha256", "abc"},
         {"upper-case-digest", "settingsSha256", UpperCase(Sha256Hex("x"))},
+        {"no-advice", "advice", nullptr},
     };
     for (const auto& c : cases) {
         nlohmann::json broken = run;
@@ -129,6 +167,29 @@ TEST(ResultJsonTest, TheSchemaRefusesBrokenResults) {
             broken[c.field] = c.value;
         EXPECT_NE(Validate({WriteFile(std::string(c.name) + ".json", broken.dump())}), 0) << c.name;
     }
+    // A remedy's figures are numbers in its unit, or the systems' names without one.
+    const struct {
+        const char* name;
+        const char* field;
+        nlohmann::json value;
+    } remedies[] = {
+        {"memory-as-text", "needed", "12 GB"},
+        {"unknown-unit", "unit", "GB"},
+        {"unknown-kind", "kind", "later"},
+        {"no-text", "text", nullptr},
+    };
+    for (const auto& c : remedies) {
+        nlohmann::json broken = run;
+        nlohmann::json& remedy = broken["advice"]["remedies"][0];
+        if (c.value.is_null())
+            remedy.erase(c.field);
+        else
+            remedy[c.field] = c.value;
+        EXPECT_NE(Validate({WriteFile(std::string(c.name) + ".json", broken.dump())}), 0) << c.name;
+    }
+    nlohmann::json systemAsNumber = run;
+    systemAsNumber["advice"]["remedies"][1]["needed"] = 10;
+    EXPECT_NE(Validate({WriteFile("system-as-number.json", systemAsNumber.dump())}), 0);
     const std::string unescaped = run.dump();
     EXPECT_NE(Validate({WriteFile("unescaped.json", unescaped)}), 0);
 }
@@ -175,7 +236,7 @@ TEST(ResultJsonTest, TheHeadComesFirst) {
 
 TEST(ResultJsonTest, FieldsOfARun) {
     const nlohmann::json json = nlohmann::json::parse(ResultJson(FullRunResult(), false));
-    EXPECT_EQ(json["schema"], "rigmeter/1");
+    EXPECT_EQ(json["schema"], "rigmeter/2");
     EXPECT_EQ(json["os"]["name"], "Windows 11 Pro 23H2");
     EXPECT_EQ(json["verdict"]["index"], 4);
     EXPECT_EQ(json["verdict"]["text"], "Läuft gut");
@@ -195,9 +256,82 @@ TEST(ResultJsonTest, FieldsOfARun) {
     EXPECT_TRUE(json["security"]["firewall"][0]["enabled"].is_null());
 }
 
+// A run's outcome as the core returns it, with a standing verdict and its advice.
+CheckOutcome AdvisedOutcome() {
+    CheckOutcome outcome;
+    outcome.drive = "C";
+    outcome.freeSpace = FreeSpaceCheck{false, {{"C", 8, 120.5, true}}, "OK"};
+    outcome.disk = Measurement{5.3, 90, ""};
+    outcome.processor = Measurement{2.1, 100, ""};
+    outcome.rows = {{"Total memory", "8192", "RAM", " 50.00"}, {"Operating system", "Windows 7", "OperatingSys", ""}};
+    outcome.evaluation.rating = 53;
+    outcome.evaluation.verdict = Verdict{3, "Geht"};
+    outcome.advice = SampleAdvice();
+    return outcome;
+}
+
+TEST(ResultJsonTest, TheAdviceOfARun) {
+    TestResult test = CollectTestResult(AdvisedOutcome());
+    CheckResult result = InfoResult();
+    result.run = true;
+    result.test = test;
+    const nlohmann::json json = nlohmann::json::parse(ResultJson(result, true));
+    EXPECT_EQ(json["rating"], 53);
+    EXPECT_EQ(json["verdict"]["index"], 3);
+    EXPECT_DOUBLE_EQ(json["measurements"]["processorSeconds"].get<double>(), 2.1);
+    const nlohmann::json& advice = json["advice"];
+    EXPECT_EQ(advice["nextVerdict"], (nlohmann::json{{"index", 4}, {"text", "Gut"}, {"fromRating", 61}}));
+    ASSERT_EQ(advice["parameters"].size(), 4u);
+    EXPECT_EQ(advice["parameters"][0],
+              (nlohmann::json{{"key", "RAM"}, {"name", "Total memory"}, {"percentage", 50}, {"pointsHeldBack", 12}}));
+    EXPECT_EQ(advice["parameters"][1]["pointsHeldBack"], 0);
+    EXPECT_TRUE(advice["parameters"][2]["pointsHeldBack"].is_null()) << "nothing claimed";
+    ASSERT_EQ(advice["remedies"].size(), 2u);
+    EXPECT_EQ(advice["remedies"][0], (nlohmann::json{{"key", "RAM"},
+                                                     {"kind", "hardware"},
+                                                     {"current", 8192},
+                                                     {"needed", 12288},
+                                                     {"unit", "MB"},
+                                                     {"text", "memory of at least 12 GB (now 8 GB)"}}));
+    EXPECT_EQ(advice["remedies"][1], (nlohmann::json{{"key", "OperatingSys"},
+                                                     {"kind", "windows"},
+                                                     {"current", "Windows 7"},
+                                                     {"needed", "Windows 10"},
+                                                     {"unit", nullptr},
+                                                     {"text", "Windows 10 instead of Windows 7"}}));
+    EXPECT_EQ(Validate({WriteFile("advised.json", ResultJson(result, false))}), 0);
+
+    // At the best verdict there is nothing to reach.
+    CheckOutcome top = AdvisedOutcome();
+    top.advice = TopAdvice();
+    result.test = CollectTestResult(top);
+    const nlohmann::json best = nlohmann::json::parse(ResultJson(result, true))["advice"];
+    EXPECT_TRUE(best["nextVerdict"].is_null());
+    EXPECT_EQ(best["remedies"], nlohmann::json::array());
+    EXPECT_EQ(best["parameters"].size(), 1u);
+}
+
+// Without a standing verdict there is no advice, whatever the outcome carries.
+TEST(ResultJsonTest, NoAdviceWithoutAVerdict) {
+    CheckOutcome failed = AdvisedOutcome();
+    failed.errors = {"The test reached no verdict"};
+    CheckOutcome noSpace = AdvisedOutcome();
+    noSpace.freeSpace->answer = "There is not enough hard disk space";
+    noSpace.advice.reset();
+    for (const CheckOutcome& outcome : {failed, noSpace}) {
+        CheckResult result = InfoResult();
+        result.run = true;
+        result.test = CollectTestResult(outcome);
+        const nlohmann::json json = nlohmann::json::parse(ResultJson(result, true));
+        EXPECT_TRUE(json["verdict"].is_null()) << json["errors"];
+        EXPECT_TRUE(json.contains("advice"));
+        EXPECT_TRUE(json["advice"].is_null());
+    }
+}
+
 TEST(ResultJsonTest, InfoLeavesOutTheTest) {
     const nlohmann::json json = nlohmann::json::parse(ResultJson(InfoResult(), true));
-    for (const char* field : {"drive", "freeSpace", "parameters", "rating", "verdict", "fit"})
+    for (const char* field : {"drive", "freeSpace", "parameters", "measurements", "advice", "rating", "verdict", "fit"})
         EXPECT_FALSE(json.contains(field)) << field;
     EXPECT_TRUE(json["settingsSha256"].is_null());
 }

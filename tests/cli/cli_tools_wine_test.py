@@ -78,15 +78,16 @@ class ScrambledSettings(unittest.TestCase):
         sheet = openpyxl.load_workbook(report).active
         header = [c.value for c in sheet[1]]
         self.assertEqual(header[:5], ["Computer", "Date", "Windows", "Memory", "Drive"])
-        self.assertEqual(header[-2:], ["Rating", "Verdict"])
+        self.assertEqual(header[-3:], ["Rating", "Verdict", "What would lift it"])
         self.assertEqual(sheet.freeze_panes, "A2")
         self.assertTrue(all(c.font.b for c in sheet[1]))
         self.assertEqual(sheet.max_row, 3)
         plain = self.result("plain.json")
         self.assertEqual(sheet.cell(row=2, column=1).value, plain["computer"])
-        self.assertEqual(sheet.cell(row=2, column=len(header) - 1).value, plain["rating"])
-        self.assertEqual(sheet.cell(row=2, column=len(header)).value, "Sehr gut f\u00fcr Tintarel")
-        self.assertEqual(sheet.cell(row=2, column=len(header)).fill.fgColor.rgb, "FF3FAE49")
+        self.assertEqual(sheet.cell(row=2, column=len(header) - 2).value, plain["rating"])
+        self.assertEqual(sheet.cell(row=2, column=len(header) - 1).value, "Sehr gut f\u00fcr Tintarel")
+        self.assertEqual(sheet.cell(row=2, column=len(header) - 1).fill.fgColor.rgb, "FF3FAE49")
+        self.assertIsNone(sheet.cell(row=2, column=len(header)).value, "the best verdict has nothing to lift")
         with open(table, encoding="utf-8-sig", newline="") as f:
             rows = list(csv.reader(f))
         self.assertEqual(rows[0], header)

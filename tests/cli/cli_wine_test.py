@@ -18,6 +18,7 @@ import sys
 import tempfile
 import time
 import unittest
+import xml.etree.ElementTree as ElementTree
 import zipfile
 
 import openpyxl
@@ -142,6 +143,9 @@ class FitRun(unittest.TestCase):
         self.assertIn("Verdict: Result5 Sehr gut für Tintarel", self.result.stdout)
         self.assertIn("Rating: 90", self.result.stdout)
         self.assertIn("Calculated speed of the hard disk: ", self.result.stdout)
+        lines = self.result.stdout.splitlines()
+        verdict = lines.index("Verdict: Result5 Sehr gut für Tintarel")
+        self.assertEqual(lines[verdict + 1:], ["This is the best verdict."])
 
     def test_json(self):
         self.assertEqual(validate(self.json_path), (0, ""))
@@ -160,6 +164,8 @@ class FitRun(unittest.TestCase):
         self.assertGreater(result["measurements"]["diskSeconds"], 0)
         self.assertGreaterEqual(result["measurements"]["processorSeconds"], 1)
         self.assertEqual(result["errors"], [])
+        self.assertIsNone(result["advice"]["nextVerdict"])
+        self.assertEqual(result["advice"]["remedies"], [])
 
     def test_workbook(self):
         book = openpyxl.load_workbook(self.report)
@@ -184,6 +190,46 @@ class FitRun(unittest.TestCase):
         for line in ("rigmeter-cli run", "btnTestSpeedClick", "CheckHardDiskSpeed", "ProcessTestResult",
                      "CreateXLSXReport"):
             self.assertIn(line, text)
+
+
+class AdviceOfARun(unittest.TestCase):
+    """A run rated by its memory alone (advice.pvs): the advice names the memory that reaches the
+    next verdict, in the JSON and on stdout."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.settings = os.path.join(FIXTURES, "advice.pvs")
+        cls.json_path = os.path.join(OUT, "advice.json")
+        cls.result = cli_settled("run", "--settings", win(cls.settings), "--json", win(cls.json_path))
+
+    def test_memory_that_reaches_the_next_verdict(self):
+        self.assertEqual(self.result.returncode, 1, self.result.stderr)
+        self.assertEqual(validate(self.json_path), (0, ""))
+        with open(self.json_path, encoding="ascii") as f:
+            result = json.load(f)
+        self.assertEqual(result["schema"], "rigmeter/2")
+        self.assertEqual(result["verdict"]["index"], 1)
+        # By hand from the settings: the rating is trunc(memory / Max * 100), Result2 begins one above
+        # Result1's limit, so the least memory for it is limit+1 percent of Max, a whole number here.
+        settings = ElementTree.parse(self.settings).getroot()
+        maximum = int(settings.find("RAM/Max").text)
+        from_rating = int(settings.find("ResultValues/Result1").get("Percentage")) + 1
+        self.assertEqual(from_rating * maximum % 100, 0, "the bound must be a whole number of MB")
+        needed = from_rating * maximum // 100
+        advice = result["advice"]
+        self.assertEqual(advice["nextVerdict"], {"index": 2, "text": "Knapp", "fromRating": from_rating})
+        memory = advice["remedies"][0]
+        self.assertEqual((memory["key"], memory["kind"], memory["unit"]), ("RAM", "hardware", "MB"), advice)
+        self.assertEqual(memory["needed"], needed)
+        row = next(p for p in result["parameters"] if p["key"] == "RAM")
+        self.assertEqual(memory["current"], float(row["value"]))
+        held = next(p for p in advice["parameters"] if p["key"] == "RAM")
+        self.assertEqual(held["pointsHeldBack"], 100 - result["rating"])
+        # Stdout says it after the verdict line.
+        lines = self.result.stdout.splitlines()
+        verdict = lines.index("Verdict: Result1 Zu wenig Speicher")
+        self.assertEqual(lines[verdict + 1:][-1],
+                         f"To reach the next verdict (a rating of {from_rating}): {memory['text']}.", lines)
 
 
 class UnfitRunToStdout(unittest.TestCase):

@@ -123,23 +123,27 @@ TEST_F(ToolCommands, SettingsCheckNamesTheEncodingOfAUtf16File) {
                               "read as UTF-8: save it as UTF-8");
 }
 
+// A result of the first schema, or of the second when it names what would lift the PC.
 std::string Result(const std::string& computer,
                    int rating,
                    int verdict,
                    const std::string& started = "2026-12-12T08:15:00Z",
-                   const std::string& verdictText = "V") {
-    return R"({"schema":"rigmeter/1","computer":")" + computer + R"(","startedUtc":")" + started +
+                   const std::string& verdictText = "V",
+                   const std::string& lift = "") {
+    const std::string advice =
+        lift.empty() ? "" : R"("advice":{"nextVerdict":null,"parameters":[],"remedies":[{"text":")" + lift + R"("}]},)";
+    return R"({"schema":"rigmeter/)" + std::string(lift.empty() ? "1" : "2") + R"(","computer":")" + computer +
+           R"(","startedUtc":")" + started +
            R"(","os":{"name":"Windows 11 Pro 24H2"},"drive":"C",)"
-           R"("parameters":[{"name":"Multi-threading performance","key":"MULTITHREAD","value":"85","percentage":85.5}],)"
-           R"("rating":)" +
-           std::to_string(rating) + R"(,"verdict":{"index":)" + std::to_string(verdict) + R"(,"text":")" + verdictText +
-           R"("}})";
+           R"("parameters":[{"name":"Multi-threading performance","key":"MULTITHREAD","value":"85","percentage":85.5}],)" +
+           advice + R"("rating":)" + std::to_string(rating) + R"(,"verdict":{"index":)" + std::to_string(verdict) +
+           R"(,"text":")" + verdictText + R"("}})";
 }
 
 TEST_F(ToolCommands, SummarizeReadsFilesAndFoldersAndSkipsWhatIsNoResult) {
     fs::create_directories(folder / "office");
     WriteText(folder / "office" / "a.json", Result("GOOD", 90, 5));
-    WriteText(folder / "office" / "b.JSON", Result("POOR", 30, 2));
+    WriteText(folder / "office" / "b.JSON", Result("POOR", 30, 2, "2026-12-12T08:15:00Z", "V", "more memory"));
     WriteText(folder / "office" / "notes.txt", "not looked at");
     WriteText(folder / "office" / "c.json", R"({"schema":"other/1"})");
     WriteText(folder / "broken.json", "{");
@@ -153,7 +157,8 @@ TEST_F(ToolCommands, SummarizeReadsFilesAndFoldersAndSkipsWhatIsNoResult) {
     EXPECT_EQ(err.back(), "2 read, 2 skipped");
     const std::string csv = ReadText(Path("fleet.csv"));
     EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
-    EXPECT_NE(csv.find("\r\nPOOR,2026-12-12 08:15,Windows 11 Pro 24H2,,C,85,85.50,30,V\r\nGOOD,"), std::string::npos)
+    EXPECT_NE(csv.find("\r\nPOOR,2026-12-12 08:15,Windows 11 Pro 24H2,,C,85,85.50,30,V,more memory\r\nGOOD,"),
+              std::string::npos)
         << csv;
 }
 
@@ -204,9 +209,10 @@ TEST_F(ToolCommands, SummarizeToStdoutWritesOnlyTheCsv) {
     io.outBytes = [&](const std::string& written) { bytes += written; };
     EXPECT_EQ(SummarizeCommand({"--csv", "-", "--separator", ";", Path("a.json")}, io), 0);
     EXPECT_TRUE(out.empty()) << "no row lines beside the CSV";
-    EXPECT_EQ(bytes,
-              "Computer;Date;Windows;Memory;Drive;Multi-threading performance;Multi-threading performance %;Rating;"
-              "Verdict\r\n'=cmd|' /C calc'!A0;2026-12-12 08:15;Windows 11 Pro 24H2;;C;85;85,50;61;V\r\n")
+    EXPECT_EQ(
+        bytes,
+        "Computer;Date;Windows;Memory;Drive;Multi-threading performance;Multi-threading performance %;Rating;"
+        "Verdict;What would lift it\r\n'=cmd|' /C calc'!A0;2026-12-12 08:15;Windows 11 Pro 24H2;;C;85;85,50;61;V;\r\n")
         << "no byte-order mark in a pipe; numbers with a decimal comma for \";\"";
     EXPECT_EQ(err.back(), "1 read, 0 skipped");
 

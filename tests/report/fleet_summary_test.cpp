@@ -13,15 +13,17 @@
 namespace rigmeter {
 namespace {
 
-// A result as rigmeter-cli writes it, with the fields the summary reads.
+// A result as rigmeter-cli writes it, with the fields the summary reads: of the first schema, or
+// of the second when given its advice.
 std::string Result(const std::string& computer,
                    int rating,
                    int verdict,
                    const std::string& started,
-                   const std::string& extraParameter = "") {
-    return R"({"schema":"rigmeter/1","tool":{"name":"rigmeter-cli","version":"1.0.0.0"},"computer":")" + computer +
-           R"(","startedUtc":")" + started + R"(","finishedUtc":")" + started +
-           R"(","os":{"description":"Windows 10","major":10,"minor":0,)" +
+                   const std::string& extraParameter = "",
+                   const std::string& advice = "") {
+    return std::string(advice.empty() ? R"({"schema":"rigmeter/1",)" : R"({"schema":"rigmeter/2",)") +
+           R"("tool":{"name":"rigmeter-cli","version":"1.0.0.0"},"computer":")" + computer + R"(","startedUtc":")" +
+           started + R"(","finishedUtc":")" + started + R"(","os":{"description":"Windows 10","major":10,"minor":0,)" +
            R"("build":19045,"servicePack":"","x64":true,"name":"Windows 10 Pro 22H2"},)" +
            R"("system":[{"name":"Operating system","value":"Windows 10"},{"name":"Total memory","value":"16056 MB"}],)" +
            R"("performanceIndex":[],"security":{},"drive":"C",)" +
@@ -29,8 +31,23 @@ std::string Result(const std::string& computer,
            R"("parameters":[{"name":"Total memory","key":"RAM","value":"16056","percentage":49},)" +
            R"({"name":"Calculated speed of the hard disk","key":"HARDDISKSPEED","value":"85","percentage":85.5})" +
            extraParameter + R"(],"rating":)" + std::to_string(rating) + R"(,"verdict":{"index":)" +
-           std::to_string(verdict) + R"(,"text":"Verdict )" + std::to_string(verdict) +
-           R"("},"warnings":[],"errors":[]})";
+           std::to_string(verdict) + R"(,"text":"Verdict )" + std::to_string(verdict) + R"("},)" +
+           (advice.empty() ? "" : R"("advice":)" + advice + ",") + R"("warnings":[],"errors":[]})";
+}
+
+// Advice as the second schema writes it, with the texts of its remedies.
+std::string AdviceJson(const std::vector<std::string>& remedies) {
+    std::string list;
+    for (const std::string& text : remedies)
+        list += std::string(list.empty() ? "" : ",") + R"({"key":"RAM","kind":"hardware","current":8192,)" +
+                R"("needed":12288,"unit":"MB","text":")" + text + R"("})";
+    return std::string(R"({"nextVerdict":{"index":4,"text":"Gut","fromRating":61},)") +
+           R"("parameters":[{"key":"RAM","name":"Total memory","percentage":49,"pointsHeldBack":12}],)" +
+           R"("remedies":[)" + list + "]}";
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
 }
 
 // The tests read dates in UTC, whatever this machine's zone.
@@ -67,8 +84,10 @@ TEST(ReadFleetResult, NamesWhatIsNotAResult) {
         {"{\"schema\":\"rigmeter/1\"", "not readable JSON"},
         {"", "not readable JSON"},
         {"{\"schema\":\"other/2\",\"computer\":\"X\"}",
-         "not a result of rigmeter-cli (its schema is not \"rigmeter/1\")"},
-        {"[1,2]", "not a result of rigmeter-cli (its schema is not \"rigmeter/1\")"},
+         "not a result of rigmeter-cli (its schema is neither \"rigmeter/1\" nor \"rigmeter/2\")"},
+        {"{\"schema\":\"rigmeter/3\"}",
+         "not a result of rigmeter-cli (its schema is neither \"rigmeter/1\" nor \"rigmeter/2\")"},
+        {"[1,2]", "not a result of rigmeter-cli (its schema is neither \"rigmeter/1\" nor \"rigmeter/2\")"},
     };
     for (const auto& c : cases) {
         std::string reason;
@@ -84,22 +103,56 @@ TEST(ReadFleetResult, NamesWhatIsNotAResult) {
     EXPECT_FALSE(info->rating.has_value());
 }
 
+// The second schema's advice gives the first remedy; the first schema has none, and advice given
+// twice counts with its last value.
+TEST(ReadFleetResult, TakesTheFirstRemedyOfTheSecondSchema) {
+    const struct {
+        const char* name;
+        std::string json;
+        std::string lift;
+    } cases[] = {
+        {"second schema", Result("PC", 53, 3, "2026-12-12T08:15:00Z", "", AdviceJson({"more memory", "Windows 10"})),
+         "more memory"},
+        {"no remedy", Result("PC", 53, 3, "2026-12-12T08:15:00Z", "", AdviceJson({})), ""},
+        {"advice null", Result("PC", 53, 3, "2026-12-12T08:15:00Z", "", "null"), ""},
+        {"remedies null",
+         Result("PC", 53, 3, "2026-12-12T08:15:00Z", "", R"({"remedies":[{"text":"x"}],"remedies":null})"), ""},
+        {"advice twice", Result("PC", 53, 3, "2026-12-12T08:15:00Z", "", AdviceJson({"first"}) + R"(,"advice":null)"),
+         ""},
+        {"first schema", Result("PC", 53, 3, "2026-12-12T08:15:00Z"), ""},
+        {"first schema with advice",
+         Replaced(Result("PC", 53, 3, "2026-12-12T08:15:00Z", "", AdviceJson({"x"})), "rigmeter/2", "rigmeter/1"), ""},
+        {"text of a deeper field",
+         Result("PC", 53, 3, "2026-12-12T08:15:00Z", "",
+                R"({"remedies":[{"key":"RAM","detail":{"text":"deep"},"text":"own\r\ntext"}]})"),
+         "own  text"},
+    };
+    for (const auto& c : cases) {
+        const FleetResult result = Read(c.json);
+        EXPECT_EQ(result.lift, c.lift) << c.name;
+        EXPECT_EQ(result.rating, 53) << c.name;
+        EXPECT_EQ(result.verdict, 3) << c.name;
+    }
+}
+
 TEST(BuildFleetTable, PutsTheLeastFitFirstWithEveryParametersColumns) {
     std::vector<FleetResult> results = {
         Read(Result("GOOD-1", 92, 5, "2026-12-12T08:15:00Z")),
         Read(Result("POOR-1", 30, 2, "2026-12-12T09:00:00Z",
                     R"(,{"name":"Multi-threading performance",)"
-                    R"("key":"MULTITHREAD","value":"50","percentage":50})")),
+                    R"("key":"MULTITHREAD","value":"50","percentage":50})",
+                    AdviceJson({"memory of at least 12 GB (now 8 GB)"}))),
         Read(Result("OK-1", 60, 3, "2026-12-11T23:59:59Z")),
         Read(Result("POOR-0", 25, 2, "2026-12-12T10:00:00Z")),
     };
     std::string reason;
     results.push_back(*ReadFleetResult(R"({"schema":"rigmeter/1","computer":"NONE-1","os":{}})", reason));
     const FleetTable table = BuildFleetTable(results, UtcAsLocal);
-    EXPECT_EQ(table.header, (std::vector<std::string>{
-                                "Computer", "Date", "Windows", "Memory", "Drive", "Total memory", "Total memory %",
-                                "Calculated speed of the hard disk", "Calculated speed of the hard disk %",
-                                "Multi-threading performance", "Multi-threading performance %", "Rating", "Verdict"}));
+    EXPECT_EQ(table.header,
+              (std::vector<std::string>{"Computer", "Date", "Windows", "Memory", "Drive", "Total memory",
+                                        "Total memory %", "Calculated speed of the hard disk",
+                                        "Calculated speed of the hard disk %", "Multi-threading performance",
+                                        "Multi-threading performance %", "Rating", "Verdict", "What would lift it"}));
     std::vector<std::string> order;
     for (const FleetRow& row : table.rows) order.push_back(row.At(0).text);
     EXPECT_EQ(order, (std::vector<std::string>{"NONE-1", "POOR-0", "POOR-1", "OK-1", "GOOD-1"}));
@@ -111,6 +164,18 @@ TEST(BuildFleetTable, PutsTheLeastFitFirstWithEveryParametersColumns) {
     EXPECT_EQ(poor.At(9).number, 50.0);
     EXPECT_EQ(poor.At(11).number, 30.0);
     EXPECT_EQ(poor.At(12).text, "Verdict 2");
+    EXPECT_EQ(poor.At(13).text, "memory of at least 12 GB (now 8 GB)");
+    EXPECT_FALSE(poor.At(13).number.has_value());
+    EXPECT_TRUE(table.rows[4].At(13).text.empty()) << "a result of the first schema has no advice";
+    // The CSV has the same column at its end.
+    std::ostringstream csv;
+    WriteFleetCsv(table, csv, {',', '.', false});
+    std::istringstream lines(csv.str());
+    std::string header, row;
+    std::getline(lines, header);
+    for (int r = 0; r < 3; ++r) std::getline(lines, row);
+    EXPECT_TRUE(header.ends_with(",Rating,Verdict,What would lift it\r")) << header;
+    EXPECT_TRUE(row.ends_with(",30,Verdict 2,memory of at least 12 GB (now 8 GB)\r")) << row;
     EXPECT_TRUE(table.rows[1].At(9).text.empty()) << "a result without the parameter leaves its cells empty";
     std::vector<std::optional<int>> verdicts;
     for (const FleetRow& row : table.rows) verdicts.push_back(row.verdict);
@@ -124,7 +189,9 @@ FleetTable OneRowTable(const std::vector<std::string>& texts) {
     FleetTable table;
     FleetRow row;
     for (std::size_t c = 0; c < texts.size(); ++c) {
-        table.header.push_back("C" + std::to_string(c));
+        std::string name(1, 'C');  // not "C" + ...: the 32-bit compiler warns falsely about the copy
+        name += std::to_string(c);
+        table.header.push_back(name);
         row.cells.emplace_back(c, FleetCell{texts[c], {}});
     }
     table.rows.push_back(row);
@@ -214,10 +281,6 @@ TEST_P(RefusedResults, GiveNothingAndTheReason) {
     std::string reason;
     EXPECT_FALSE(ReadFleetResult(GetParam().json, reason).has_value());
     EXPECT_EQ(reason, GetParam().reason);
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    return text.replace(text.find(from), from.size(), to);
 }
 
 std::string ManyParameters(std::size_t count) {
@@ -347,7 +410,7 @@ TEST(BuildFleetTable, KeepsTheSharedNamesWhenTheyNeedMoreColumnsThanASheetHas) {
         results.back().parameters.push_back({"Shared", "7", 70.0});
     }
     const FleetTable table = BuildFleetTable(std::move(results), UtcAsLocal);
-    EXPECT_EQ(table.header.size(), kMaxSheetColumns - 1) << "5 + 2 x 8188 + 2 columns";
+    EXPECT_EQ(table.header.size(), kMaxSheetColumns) << "5 + 2 x 8188 + 3 columns";
     EXPECT_EQ(table.leftOutNames, 100001u - 8188u);
     const auto shared = std::find(table.header.begin(), table.header.end(), "Shared");
     ASSERT_NE(shared, table.header.end());
@@ -360,7 +423,7 @@ TEST(BuildFleetTable, ANameGivenTwiceInOneResultTakesItsFirstValue) {
     FleetResult result = WithNames("PC", 0, 1);
     result.parameters.push_back({"N0", "second", 1.0});
     const FleetTable table = BuildFleetTable({result}, UtcAsLocal);
-    EXPECT_EQ(table.header.size(), 9u);
+    EXPECT_EQ(table.header.size(), 10u);
     EXPECT_EQ(table.rows[0].At(5).text, "0");
     EXPECT_EQ(table.rows[0].At(6).number, 50.0);
 }
@@ -369,8 +432,9 @@ TEST(BuildFleetTable, ANameGivenTwiceInOneResultTakesItsFirstValue) {
 TEST(WriteFleetWorkbook, WritesTheSheetForTheCheck) {
     const std::filesystem::path folder = std::filesystem::current_path() / "fleet-out";
     std::filesystem::create_directories(folder);
-    std::vector<FleetResult> results = {Read(Result("GOOD-1", 92, 5, "2026-12-12T08:15:00Z")),
-                                        Read(Result("POOR-1", 30, 2, "2026-12-12T09:00:00Z"))};
+    std::vector<FleetResult> results = {
+        Read(Result("GOOD-1", 92, 5, "2026-12-12T08:15:00Z")),
+        Read(Result("POOR-1", 30, 2, "2026-12-12T09:00:00Z", "", AdviceJson({"memory of at least 12 GB (now 8 GB)"})))};
     WriteFleetWorkbook(BuildFleetTable(results, UtcAsLocal), (folder / "fleet.xlsx").string(), folder.string());
     EXPECT_TRUE(std::filesystem::exists(folder / "fleet.xlsx"));
     EXPECT_THROW(WriteFleetWorkbook(BuildFleetTable(results, UtcAsLocal), (folder / "missing" / "x.xlsx").string(),
