@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t count = results.size();
     const rigmeter::FleetTable table = rigmeter::BuildFleetTable(std::move(results), UtcOf);
     if (table.rows.size() + table.leftOutRows > count) std::abort();
-    if (table.header.empty() || table.verdictColumn != table.header.size() - 1) std::abort();
+    // The verdict is followed only by what would lift it.
+    if (table.header.size() < 2 || table.verdictColumn != table.header.size() - 2) std::abort();
     for (const auto& row : table.rows)
         for (const auto& [column, cell] : row.cells)
             if (column >= table.header.size()) std::abort();
