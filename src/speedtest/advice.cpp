@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 
 #include "speedtest/evaluation.h"
 #include "speedtest/measurement.h"
@@ -359,16 +360,16 @@ private:
         const bool disk = parameter.unit == Unit::diskTime;
         const std::optional<double> seconds = disk ? input_.diskSeconds : input_.processorSeconds;
         if (!seconds) return {};
-        const std::string bands = disk ? "HardDiskSpeedValues" : "MultiThreadValues";
-        std::vector<std::pair<std::int32_t, std::int32_t>> ratingOfScore;  // few bands, few scores
+        // The bands are read once: the search scores every tenth of a second up to the time measured.
+        const std::vector<Band> bands = ReadBands(settings_, disk ? "HardDiskSpeedValues" : "MultiThreadValues");
+        std::map<std::int32_t, std::int32_t> ratingOfScore;
         return SlowestReaching(WholeOf(std::round(*seconds * 10)), target, [&](std::int64_t tenths) {
             // The time as the test would read it.
             const MeasuredTime time = disk ? DiskTime(tenths * 100000) : ProcessorTime(tenths * 100);
-            const std::int32_t score = GetResultValueFromPVS(settings_, bands, time, kQuiet);
-            for (const auto& [known, rating] : ratingOfScore)
-                if (known == score) return rating;
+            const std::int32_t score = ScoreOf(bands, time);
+            if (const auto known = ratingOfScore.find(score); known != ratingOfScore.end()) return known->second;
             const std::int32_t rating = rateAt(RangePercentage(score, parameter.min, parameter.max));
-            ratingOfScore.emplace_back(score, rating);
+            ratingOfScore.emplace(score, rating);
             return rating;
         });
     }

@@ -113,26 +113,28 @@ bool WithinBound(const MeasuredTime& time, const BandBound& bound) {
     return bound.tenths ? time.tenths <= bound.value : time.wholeSeconds <= bound.value;
 }
 
+std::vector<Band> ReadBands(TQvXMLBrowser& settings, const std::string& listName) {
+    std::vector<Band> bands;
+    TQvXMLNode* list = SettingsElement(settings, listName);
+    if (!list) return bands;
+    for (TQvXMLNode* band : NumberedEntries(settings, list, "Value"))
+        bands.push_back({ReadBandBound(band->Text()), SettingsInt32(settings.XMLGetNodeText(band, "@Value", 0))});
+    return bands;
+}
+
+std::int32_t ScoreOf(const std::vector<Band>& bands, const MeasuredTime& time) {
+    for (const Band& band : bands)
+        if (WithinBound(time, band.bound)) return band.score;
+    return bands.empty() ? 0 : bands.back().score;  // above every band
+}
+
 std::int32_t GetResultValueFromPVS(TQvXMLBrowser& settings,
                                    const std::string& listName,
                                    const MeasuredTime& time,
                                    const LogLine& log) {
     log("GetResultValueFromPVS");
     try {
-        TQvXMLNode* list = SettingsElement(settings, listName);
-        if (!list) return 0;
-        std::int32_t result = 0;
-        std::int32_t lastScore = 0;
-        for (TQvXMLNode* band : NumberedEntries(settings, list, "Value")) {
-            const BandBound bound = ReadBandBound(band->Text());
-            lastScore = SettingsInt32(settings.XMLGetNodeText(band, "@Value", 0));
-            if (WithinBound(time, bound)) {
-                result = lastScore;
-                break;
-            }
-        }
-        // Above every band, and also a matching band that scores 0, give the last score read.
-        return result != 0 ? result : lastScore;
+        return ScoreOf(ReadBands(settings, listName), time);
     } catch (const std::exception& e) {
         log(std::string("   ") + e.what());
         return 0;

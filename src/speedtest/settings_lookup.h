@@ -55,9 +55,23 @@ BandBound ReadBandBound(std::string_view text);
 // a whole bound sees the whole seconds, exactly as when the tests were timed in whole seconds.
 bool WithinBound(const MeasuredTime& time, const BandBound& bound);
 
-// The score of `time` in the band list `listName` (Value1, Value2 ...: the text is the band's
-// inclusive upper bound, @Value its score). The first band that holds the time wins; a time above
-// every band gets the last band's score. 0 when the list is missing or on any error.
+// One band of a band list (Value1, Value2 ...): its text is the band's inclusive upper bound,
+// @Value its score.
+struct Band {
+    BandBound bound;
+    std::int32_t score = 0;
+};
+
+// The bands of the list `listName` in their order; none when the list is missing. Raises what
+// reading a numbered list raises.
+std::vector<Band> ReadBands(TQvXMLBrowser& settings, const std::string& listName);
+
+// The score of `time` among `bands`: the first band that holds the time wins; a time above every
+// band gets the last band's score; no bands give 0.
+std::int32_t ScoreOf(const std::vector<Band>& bands, const MeasuredTime& time);
+
+// The score of `time` in the band list `listName` (ScoreOf its bands). 0 when the list is missing
+// or on any error, which is logged.
 std::int32_t GetResultValueFromPVS(TQvXMLBrowser& settings,
                                    const std::string& listName,
                                    const MeasuredTime& time,
