@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "support/folders.h"
+#include "support/strings.h"
 
 namespace rigmeter {
 
@@ -41,15 +42,7 @@ MeasuredTime TimeDiskWrites(BufferedTextWriter& writer,
     return DiskTime(writingUs);
 }
 
-std::string NormalizeDrive(const std::string& drive) {
-    std::string upper = drive;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    std::size_t begin = 0, end = upper.size();
-    while (begin < end && static_cast<unsigned char>(upper[begin]) <= 32) ++begin;
-    while (end > begin && static_cast<unsigned char>(upper[end - 1]) <= 32) --end;
-    return upper.substr(begin, end - begin);
-}
+std::string NormalizeDrive(const std::string& drive) { return UpperCase(Trim(drive)); }
 
 bool FolderIsOnDrive(const std::string& folder, const std::string& drive) {
     std::string_view path = folder;
