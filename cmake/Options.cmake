@@ -22,6 +22,9 @@ if(WIN32)
     target_link_options(rigmeter_options INTERFACE -Wl,--gc-sections)
     # The resource scripts' version blocks take the project version from a generated header.
     configure_file(${PROJECT_SOURCE_DIR}/resources/version.h.in ${PROJECT_BINARY_DIR}/generated/rigmeter_version.h @ONLY)
+    # So does the manifest's assembly identity.
+    configure_file(${PROJECT_SOURCE_DIR}/resources/rigmeter.manifest.in ${PROJECT_BINARY_DIR}/generated/rigmeter.manifest
+                   @ONLY)
     target_include_directories(rigmeter_options INTERFACE $<$<COMPILE_LANGUAGE:RC>:${PROJECT_BINARY_DIR}/generated>)
 elseif(RIGMETER_SANITIZE)
     set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

@@ -159,6 +159,8 @@ class UnsignedRelease(unittest.TestCase):
                     key_bytes = re.escape(key.encode("utf-16-le") + b"\0\0")
                     value = re.escape(f"{self.version}.0".encode("utf-16-le") + b"\0\0")
                     self.assertRegex(data, key_bytes + b"(?:\0\0)?" + value)
+                identity = f'name="Rigmeter" version="{self.version}.0"'.encode()
+                self.assertIn(identity, data, "the manifest's assembly identity")
                 self.assertNotIn(ROOT.encode(), data)
                 self.assertNotIn(b"/tmp/", data)
 
