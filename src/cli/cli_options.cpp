@@ -6,6 +6,9 @@
 #include "speedtest/settings_lookup.h"
 #include "support/qvxml.h"
 #include "support/strings.h"
+#ifdef _WIN32
+#include "support/win32_text.h"
+#endif
 
 namespace rigmeter {
 
@@ -165,9 +168,7 @@ std::string ComparablePath(const std::string& path) {
         if (end < text.size()) cleaned += '\\';
         begin = end + 1;
     }
-    text = cleaned;
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    text = FileNameUpperCase(cleaned);
     const char separator = '\\';
 #else
     const char separator = '/';

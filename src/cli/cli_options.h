@@ -65,7 +65,7 @@ int VerdictCount(TQvXMLBrowser& settings);
 
 // A path in the form that tells two names of one file apart from two files: absolute, "." and ".."
 // resolved; on Windows also "\" as the separator, no "\\?\" mark, no dots or blanks at the end of
-// a name (Windows drops them) and ASCII letters in upper case.
+// a name (Windows drops them) and every letter in upper case.
 std::string ComparablePath(const std::string& path);
 
 // Whether two paths name the same file: the same comparable form, or two names (links, short

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "support/strings.h"
+
 namespace rigmeter {
 
 namespace {
@@ -33,6 +35,18 @@ std::string Utf8(std::wstring_view wide) { return FromWide(CP_UTF8, wide); }
 std::string ToAnsi(std::string_view utf8) { return FromWide(CP_ACP, Wide(utf8)); }
 
 std::string FromAnsi(std::string_view ansi) { return Utf8(ToWide(CP_ACP, ansi)); }
+
+std::string FileNameUpperCase(std::string_view utf8) {
+    const std::wstring text = Wide(utf8);
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    // Upper case maps each UTF-16 unit to one unit: the result has the text's length.
+    std::wstring upper(text.size(), L'\0');
+    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.data(), size, upper.data(), size, nullptr, nullptr,
+                      0) != size)
+        return UpperCase(utf8);  // at least the ASCII letters
+    return Utf8(upper);
+}
 
 std::string SystemErrorText(unsigned long code) {
     wchar_t* buffer = nullptr;

@@ -456,13 +456,17 @@ class EndsBeforeMeasuring(unittest.TestCase):
 
     def test_two_outputs_in_one_file(self):
         same = win(os.path.join(OUT, "same.out"))
+        # Windows folds the case of every letter in a file name, not only of ASCII ones.
+        folded = [win(os.path.join(OUT, name)) for name in ("Änderung.out", "äNDERUNG.OUT")]
         for args in (["--json", same, "--report", same], ["--report", same, "--trace", same],
-                     ["--json", win(os.path.join(FIXTURES, "fit.pvs"))]):
+                     ["--json", win(os.path.join(FIXTURES, "fit.pvs"))],
+                     ["--json", folded[0], "--report", folded[1]]):
             result = cli("run", "--settings", win(os.path.join(FIXTURES, "fit.pvs")), *args)
             self.assertEqual(result.returncode, 2, f"{args}: {result.stderr}")
             self.assertIn("name the same file", result.stderr)
             self.assertNotIn("Gathering", result.stderr)
-        self.assertFalse(os.path.exists(os.path.join(OUT, "same.out")))
+        for name in ("same.out", "Änderung.out", "äNDERUNG.OUT"):
+            self.assertFalse(os.path.exists(os.path.join(OUT, name)), name)
 
     def test_json_dir_names_the_same_file_as_another_output(self):
         info = cli_settled("info", "--json", "-")
