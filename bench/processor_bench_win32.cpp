@@ -5,7 +5,6 @@
 // after windows.h, which it needs
 #include <psapi.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -37,8 +36,7 @@ void RunTest(int test) {
         std::printf(" %.1f", ProcessorTime(spans.back()).Seconds());
         std::fflush(stdout);
     }
-    std::sort(spans.begin(), spans.end());
-    const MeasuredTime median = ProcessorTime(spans[spans.size() / 2]);
+    const MeasuredTime median = ProcessorTime(CountedSpan(spans));
     std::printf(" s; median %.1f s (whole seconds %d)\n", median.Seconds(), median.wholeSeconds);
 }
 

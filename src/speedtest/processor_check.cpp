@@ -33,12 +33,13 @@ std::int64_t RunOneRound(ProcessorTestContext& test) {
     return span;
 }
 
-std::int64_t Median(std::vector<std::int64_t> spans) {
-    std::sort(spans.begin(), spans.end());
-    return spans[spans.size() / 2];
-}
-
 }  // namespace
+
+std::int64_t CountedSpan(std::vector<std::int64_t> rounds) {
+    if (static_cast<int>(rounds.size()) < kProcessorRounds) return rounds.back();
+    std::sort(rounds.begin(), rounds.end());
+    return rounds[rounds.size() / 2];
+}
 
 Measurement CheckMultiThreadAndCPUPerformance(ProcessorTestContext& test) {
     test.log("CheckMultiThreadAndCPUPerformance");
@@ -53,7 +54,7 @@ Measurement CheckMultiThreadAndCPUPerformance(ProcessorTestContext& test) {
             test.log("   round thread:" + FloatToFixedStr(1, 1, ProcessorTime(spans.back()).Seconds()));
             if (spans.back() >= kWaitCapMs) break;
         }
-        const MeasuredTime time = ProcessorTime(spans.size() == kProcessorRounds ? Median(spans) : spans.back());
+        const MeasuredTime time = ProcessorTime(CountedSpan(spans));
         test.log("   value thread:" + FloatToFixedStr(1, 1, time.Seconds()));
         const std::int32_t score = test.score(time);
         test.table.values.push_back(Int64ToStr(score));

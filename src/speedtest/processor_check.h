@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "speedtest/clock.h"
 #include "speedtest/free_space.h"
@@ -17,6 +18,10 @@ namespace rigmeter {
 // One round's time varies with what else the PC does at that moment; the median of three rounds
 // lets a PC near a band's edge get the same score run after run.
 inline constexpr int kProcessorRounds = 3;
+
+// The span a test's rounds count as, in milliseconds: the median of a full set of rounds, or the
+// last round when the cap ended them early.
+std::int64_t CountedSpan(std::vector<std::int64_t> rounds);
 
 struct ProcessorTestContext {
     ParameterTable& table;
