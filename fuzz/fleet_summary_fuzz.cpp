@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/safe_text.h"
+
 namespace {
 
 using Record = std::vector<std::string>;
@@ -101,12 +103,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text.rfind("\xEF\xBB\xBF", 0) != 0) std::abort();
     const std::vector<Record> records = ReadCsv(std::string_view(text).substr(3));
     // One record a row, every record as wide as the header, and no field a spreadsheet would take
-    // for a formula.
+    // for a formula: one that opens with "=", "+", "-" or "@" (after blanks) is a plain number
+    // such as "-3" or "+85", which a spreadsheet reads as that number.
     if (records.size() != table.rows.size() + 1) std::abort();
     for (const Record& record : records) {
         if (record.size() != table.header.size()) std::abort();
-        for (const std::string& field : record)
-            if (!field.empty() && std::string_view("=+@").find(field[0]) != std::string_view::npos) std::abort();
+        for (const std::string& field : record) {
+            const std::size_t lead = field.find_first_not_of(' ');
+            if (lead != std::string::npos && std::string_view("=+-@").find(field[lead]) != std::string_view::npos &&
+                !rigmeter::IsPlainNumber(field))
+                std::abort();
+        }
     }
     return 0;
 }
