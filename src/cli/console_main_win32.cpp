@@ -339,18 +339,24 @@ bool IsFolder(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Why the run's outputs cannot be written as asked; checked before anything runs.
+std::optional<std::string> OutputsProblem(const CliOptions& options,
+                                          const std::string& settingsFile,
+                                          const std::optional<std::string>& jsonTarget) {
+    if (options.jsonDir && !IsFolder(*options.jsonDir))
+        return "The folder \"" + *options.jsonDir + "\" for --json-dir does not exist";
+    // Two outputs in one file would leave only the last; an output over the settings would lose them.
+    return SameFileError({{"--settings", settingsFile},
+                          {options.jsonDir ? "--json-dir" : "--json", jsonTarget.value_or("")},
+                          {"--report", options.reportFile.value_or("")},
+                          {"--trace", options.traceFile.value_or("")}});
+}
+
 int RunCommand(const CliOptions& options, ConsoleText& text) {
     const std::string settingsFile = options.settingsFile.value_or(ProgramFolder() + "rigmeter.pvs");
-    if (options.jsonDir && !IsFolder(*options.jsonDir))
-        return UsageError("The folder \"" + *options.jsonDir + "\" for --json-dir does not exist");
     const std::optional<std::string> jsonTarget = JsonTarget(options);
-    // Two outputs in one file would leave only the last; an output over the settings would lose them.
-    if (const std::optional<std::string> same =
-            SameFileError({{"--settings", settingsFile},
-                           {options.jsonDir ? "--json-dir" : "--json", jsonTarget.value_or("")},
-                           {"--report", options.reportFile.value_or("")},
-                           {"--trace", options.traceFile.value_or("")}}))
-        return UsageError(*same);
+    if (const std::optional<std::string> problem = OutputsProblem(options, settingsFile, jsonTarget))
+        return UsageError(*problem);
     const SingleRun single;
     if (single.AlreadyRunning()) {
         Err("Another run of rigmeter-cli is in progress on this PC; try again when it has ended");
