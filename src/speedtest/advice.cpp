@@ -166,7 +166,7 @@ Found SmallestReaching(std::int64_t low,
 }
 
 // The slowest time in tenths, below `now`, up to which every time reaches `target`. Bands need
-// not be in order, so every time is tried rather than assumed.
+// not be in order, so every time is tried, the fastest first, rather than assumed.
 Found SlowestReaching(std::int64_t now, std::int32_t target, const std::function<std::int32_t(std::int64_t)>& rate) {
     const std::int64_t end = std::min(now, kLongestSearchedTime);
     std::int64_t slowest = 0;
@@ -360,13 +360,14 @@ private:
         const bool disk = parameter.unit == Unit::diskTime;
         const std::optional<double> seconds = disk ? input_.diskSeconds : input_.processorSeconds;
         if (!seconds) return {};
-        // The bands are read once: the search scores every tenth of a second up to the time measured.
-        const std::vector<Band> bands = ReadBands(settings_, disk ? "HardDiskSpeedValues" : "MultiThreadValues");
+        // The search scores every tenth of a second, from the fastest up to the time measured: the
+        // bands are read once and walked once.
+        RisingTimeScores scores(ReadBands(settings_, disk ? "HardDiskSpeedValues" : "MultiThreadValues"));
         std::map<std::int32_t, std::int32_t> ratingOfScore;
         return SlowestReaching(WholeOf(std::round(*seconds * 10)), target, [&](std::int64_t tenths) {
             // The time as the test would read it.
             const MeasuredTime time = disk ? DiskTime(tenths * 100000) : ProcessorTime(tenths * 100);
-            const std::int32_t score = ScoreOf(bands, time);
+            const std::int32_t score = scores.ScoreOf(time);
             if (const auto known = ratingOfScore.find(score); known != ratingOfScore.end()) return known->second;
             const std::int32_t rating = rateAt(RangePercentage(score, parameter.min, parameter.max));
             ratingOfScore.emplace(score, rating);

@@ -122,10 +122,28 @@ std::vector<Band> ReadBands(TQvXMLBrowser& settings, const std::string& listName
     return bands;
 }
 
-std::int32_t ScoreOf(const std::vector<Band>& bands, const MeasuredTime& time) {
-    for (const Band& band : bands)
-        if (WithinBound(time, band.bound)) return band.score;
+namespace {
+
+// The first band from `from` on that holds `time`; the bands' count when none does.
+std::size_t FirstHolding(const std::vector<Band>& bands, const MeasuredTime& time, std::size_t from) {
+    while (from < bands.size() && !WithinBound(time, bands[from].bound)) ++from;
+    return from;
+}
+
+std::int32_t ScoreOfBand(const std::vector<Band>& bands, std::size_t band) {
+    if (band < bands.size()) return bands[band].score;
     return bands.empty() ? 0 : bands.back().score;  // above every band
+}
+
+}  // namespace
+
+std::int32_t ScoreOf(const std::vector<Band>& bands, const MeasuredTime& time) {
+    return ScoreOfBand(bands, FirstHolding(bands, time, 0));
+}
+
+std::int32_t RisingTimeScores::ScoreOf(const MeasuredTime& time) {
+    first_ = FirstHolding(bands_, time, first_);
+    return ScoreOfBand(bands_, first_);
 }
 
 std::int32_t GetResultValueFromPVS(TQvXMLBrowser& settings,

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "speedtest/free_space.h"
@@ -69,6 +70,19 @@ std::vector<Band> ReadBands(TQvXMLBrowser& settings, const std::string& listName
 // The score of `time` among `bands`: the first band that holds the time wins; a time above every
 // band gets the last band's score; no bands give 0.
 std::int32_t ScoreOf(const std::vector<Band>& bands, const MeasuredTime& time);
+
+// The scores of times that never fall, each what ScoreOf gives, in one walk over the bands: a
+// band that does not hold a time holds no slower one either.
+class RisingTimeScores {
+public:
+    explicit RisingTimeScores(std::vector<Band> bands) : bands_(std::move(bands)) {}
+    // `time` is not faster than the one before.
+    std::int32_t ScoreOf(const MeasuredTime& time);
+
+private:
+    std::vector<Band> bands_;
+    std::size_t first_ = 0;  // no band before it holds the last time
+};
 
 // The score of `time` in the band list `listName` (ScoreOf its bands). 0 when the list is missing
 // or on any error, which is logged.

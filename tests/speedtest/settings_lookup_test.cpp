@@ -161,6 +161,30 @@ TEST(GetResultValueFromPVS, WholeBoundsSeeTheTimeInWholeSecondsAsTheyAlwaysDid) 
     }
 }
 
+// The advice scores rising times in one walk over the bands; each score is the one the time gets
+// alone, whatever the order and the precision of the bounds.
+TEST(RisingTimeScores, ScoresEachTimeAsScoreOfDoes) {
+    const std::string lists[] = {
+        kThreeBands,
+        "<HardDiskSpeedValues><Value1 Value=\"20\">100000</Value1><Value2 Value=\"100\">15</Value2>"
+        "</HardDiskSpeedValues>",
+        "<HardDiskSpeedValues><Value1 Value=\"90\">2.5</Value1><Value2 Value=\"70\">2</Value2>"
+        "<Value3 Value=\"50\">7.3</Value3><Value4 Value=\"60\">5</Value4><Value5 Value=\"40\">9.0</Value5>"
+        "<Value6 Value=\"30\">12</Value6></HardDiskSpeedValues>",
+        "<HardDiskSpeedValues><Value1 Value=\"80\">3</Value1></HardDiskSpeedValues>",
+        "<Other/>",
+    };
+    for (const std::string& list : lists) {
+        const auto settings = SettingsDocument(list);
+        const std::vector<Band> bands = ReadBands(*settings, "HardDiskSpeedValues");
+        RisingTimeScores disk(bands), processor(bands);
+        for (std::int64_t ms = 0; ms <= 40000; ms += 10) {
+            ASSERT_EQ(disk.ScoreOf(DiskTime(ms * 1000)), ScoreOf(bands, DiskTime(ms * 1000))) << list << ", " << ms;
+            ASSERT_EQ(processor.ScoreOf(ProcessorTime(ms)), ScoreOf(bands, ProcessorTime(ms))) << list << ", " << ms;
+        }
+    }
+}
+
 struct PrecisionCase {
     const char* bound;  // the first band's bound; the second band holds every other time
     MeasuredTime within;
