@@ -1,7 +1,8 @@
 // The advice a run works out after its rating: for the sample PCs under the shipped settings, and
 // for the slowest PC the search allows (an hour for each test) under the shipped bands and under
-// thousands of disk bands. The time search tries every tenth of a second up to the measured time,
-// each with the band look-up of the rating, so its cost grows with the time and the bands.
+// up to the settings' most disk bands. The time search tries every tenth of a second up to the
+// measured time, walking the bands once as the time rises: its cost grows with the time plus the
+// bands.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -33,8 +34,9 @@ std::unique_ptr<TQvXMLBrowser> Settings(int count) {
         std::string bands;
         for (int n = 1; n <= count; ++n) {
             const std::string name = "Value" + std::to_string(n);
-            bands += "<" + name + " Value=\"" + std::to_string(100 - n * 100 / count) + "\">" +
-                     std::to_string(n * 0.1) + "</" + name + ">";
+            // Band n ends at n tenths of a second, a bound with the one decimal the program reads.
+            bands += "<" + name + " Value=\"" + std::to_string(100 - n * 100 / count) + "\">" + std::to_string(n / 10) +
+                     "." + std::to_string(n % 10) + "</" + name + ">";
         }
         text.replace(begin, end - begin, bands);
     }
@@ -62,7 +64,7 @@ void AdviceForAnHourLongTest(benchmark::State& state) {
     pc.processorSeconds = 3600;
     for (auto _ : state) benchmark::DoNotOptimize(AdviseSamplePc(*settings, pc, SampleIndex::None));
 }
-BENCHMARK(AdviceForAnHourLongTest)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AdviceForAnHourLongTest)->Arg(0)->Arg(1000)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
