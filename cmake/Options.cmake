@@ -75,3 +75,13 @@ function(rigmeter_add_test name)
                                                       ENVIRONMENT RIGMETER_WINDOWS_VERSION=win10)
     endif()
 endfunction()
+
+# A check that reads back, with the real tools of this machine, the files test OF left in the build
+# folder. It runs after OF and never during either run of a Win32 test: each run clears the folder
+# it writes, so the check would find the files half made or gone.
+function(rigmeter_add_output_check name)
+    cmake_parse_arguments(arg "" "OF" "COMMAND" ${ARGN})
+    add_test(NAME ${name} COMMAND ${arg_COMMAND})
+    set_tests_properties(${arg_OF} PROPERTIES FIXTURES_SETUP ${arg_OF}_output)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${arg_OF}_output RESOURCE_LOCK ${arg_OF})
+endfunction()
